@@ -1,0 +1,35 @@
+# What Debian's JUCE packaging leaves to the project.
+
+# Debian builds JUCE against the system codecs and curl but does not link them.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LUTORA_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libcurl)
+
+# The VST2 interface comes from fst-dev. JUCE expects the SDK's folder layout, and the VST3
+# wrapper also wants the SDK's fxBank record for its VST2-compatible state header, which
+# Debian does not ship: assemble the layout in the build tree from fst and our own record.
+set(LUTORA_VST2_SDK "${CMAKE_BINARY_DIR}/vst2sdk")
+set(_vst2x "${LUTORA_VST2_SDK}/pluginterfaces/vst2.x")
+file(MAKE_DIRECTORY "${_vst2x}")
+foreach(_header aeffect.h aeffectx.h fst.h)
+    file(CREATE_LINK "/usr/include/pluginterfaces/fst/${_header}" "${_vst2x}/${_header}" SYMBOLIC)
+endforeach()
+configure_file("${CMAKE_SOURCE_DIR}/platform/vst2/vstfxstore.h" "${_vst2x}/vstfxstore.h" COPYONLY)
+juce_set_vst2_sdk_path("${LUTORA_VST2_SDK}")
+
+# Settings every JUCE compile of this project shares.
+set(LUTORA_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+# Lets an executable use a JUCE static library (the plug-in's shared code) without
+# compiling the modules again: same includes, same definitions, link the archive.
+function(lutora_use_juce_library target library)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
+    target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS>)
+    target_link_libraries(${target} PRIVATE ${library})
+endfunction()
