@@ -23,7 +23,8 @@ set(LUTORA_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
-    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+    JUCE_MODAL_LOOPS_PERMITTED=1)   # lets tests and the renderer pump the message loop
 
 # Lets an executable use a JUCE static library (the plug-in's shared code) without
 # compiling the modules again: same includes, same definitions, link the archive.
