@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds and runs every test through CTest: the Release tree first, then the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer. Display tests run under xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+
+run_ctest() {
+    (cd "$1" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600)
+}
+
+scripts/build.sh build Release
+run_ctest build
+
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_odr_violation=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+scripts/build.sh build-asan RelWithDebInfo -DLUTORA_SANITIZE=address,undefined -DLUTORA_BUILD_PLUGINS=OFF
+run_ctest build-asan

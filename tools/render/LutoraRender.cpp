@@ -1,0 +1,199 @@
+// lutora-render: the command-line face of the plug-in. Renders a WAV file through the built
+// CA Lutora VST3, or writes the generated demo phrase that ./run.sh feeds it.
+#include "DemoPhrase.h"
+#include "PluginRenderer.h"
+#include "RenderOptions.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <iostream>
+
+namespace
+{
+    int fail (const juce::String& message, int code = 1)
+    {
+        std::cerr << "lutora-render: " << message << std::endl;
+        return code;
+    }
+
+    juce::String levelText (float linear)
+    {
+        return linear > 0.0f ? juce::String (juce::Decibels::gainToDecibels (linear), 1) + " dBFS" : "-inf dBFS";
+    }
+
+    float peakOf (const juce::AudioBuffer<float>& b)
+    {
+        float peak = 0.0f;
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            peak = juce::jmax (peak, b.getMagnitude (ch, 0, b.getNumSamples()));
+        return peak;
+    }
+
+    float rmsOf (const juce::AudioBuffer<float>& b)
+    {
+        double sum = 0.0;
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            sum += juce::square ((double) b.getRMSLevel (ch, 0, b.getNumSamples()));
+        return (float) std::sqrt (sum / juce::jmax (1, b.getNumChannels()));
+    }
+
+    bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
+                   juce::String& error)
+    {
+        if (! file.getParentDirectory().createDirectory())
+        {
+            error = "Cannot create the folder for " + file.getFullPathName();
+            return false;
+        }
+
+        const auto temporary = file.getSiblingFile (file.getFileName() + ".partial");
+        std::unique_ptr<juce::OutputStream> stream (temporary.createOutputStream().release());
+
+        if (stream == nullptr)
+        {
+            error = "Cannot write " + file.getFullPathName();
+            return false;
+        }
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
+                                                                            (unsigned int) buffer.getNumChannels(),
+                                                                            24, {}, 0));
+        if (writer == nullptr)
+        {
+            error = "Cannot write a WAV file at " + file.getFullPathName();
+            temporary.deleteFile();
+            return false;
+        }
+
+        stream.release();   // the writer owns it now
+        const auto written = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        writer.reset();
+
+        if (! written || ! temporary.moveFileTo (file))
+        {
+            error = "Writing " + file.getFullPathName() + " failed";
+            temporary.deleteFile();
+            return false;
+        }
+
+        return true;
+    }
+
+    int writeDemo (const RenderOptions& options)
+    {
+        const auto phrase = makeDemoPhrase (options.demoSampleRate, options.demoSeconds);
+        juce::String error;
+
+        if (! writeWav (options.output, phrase, options.demoSampleRate, error))
+            return fail (error);
+
+        std::cout << "Wrote demo phrase " << options.output.getFullPathName() << " ("
+                  << options.demoSeconds << " s, " << options.demoSampleRate << " Hz, mono, peak "
+                  << levelText (peakOf (phrase)) << ")" << std::endl;
+        return 0;
+    }
+
+    int render (const RenderOptions& options)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+
+        if (! options.input.existsAsFile())
+            return fail ("Input file not found: " + options.input.getFullPathName());
+
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+
+        if (reader == nullptr)
+            return fail ("Cannot read input file (not a supported audio file): " + options.input.getFullPathName());
+
+        if (reader->numChannels < 1 || reader->numChannels > 2)
+            return fail ("Input must be mono or stereo, it has " + juce::String (reader->numChannels) + " channels");
+
+        if (reader->lengthInSamples <= 0 || reader->lengthInSamples > (juce::int64) reader->sampleRate * 3600)
+            return fail ("Input has an unusable length: " + juce::String (reader->lengthInSamples) + " samples");
+
+        const auto sampleRate = reader->sampleRate;
+        juce::AudioBuffer<float> input ((int) reader->numChannels, (int) reader->lengthInSamples);
+        if (! reader->read (&input, 0, input.getNumSamples(), 0, true, true))
+            return fail ("Reading the input failed: " + options.input.getFullPathName());
+
+        // Check the output can be written before spending time on the render.
+        if (options.output.isDirectory())
+            return fail ("Output is a folder, not a file: " + options.output.getFullPathName());
+        if (auto probe = options.output.getSiblingFile (options.output.getFileName() + ".partial");
+            ! options.output.getParentDirectory().createDirectory() || ! probe.replaceWithText ({}))
+            return fail ("Cannot write output file: " + options.output.getFullPathName());
+        else
+            probe.deleteFile();
+
+        juce::String error;
+        auto plugin = PluginRenderer::load (options.plugin, sampleRate, options.blockSize, error);
+        if (plugin == nullptr)
+            return fail (error);
+
+        if (options.preset != juce::File())
+            if (auto message = PluginRenderer::loadPreset (*plugin, options.preset); message.isNotEmpty())
+                return fail (message);
+
+        for (const auto& id : options.parameterOrder)
+            if (auto message = PluginRenderer::setParameterFromText (*plugin, id, options.parameters[id]); message.isNotEmpty())
+                return fail (message);
+
+        std::cout << "Rendering " << options.input.getFileName() << " through " << plugin->getName()
+                  << " at " << sampleRate << " Hz, " << (input.getNumChannels() == 1 ? "mono" : "stereo")
+                  << " in, stereo out" << std::endl;
+
+        int lastPercent = -1;
+        const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+        auto result = PluginRenderer::render (*plugin, input, sampleRate, options.blockSize, options.tailSeconds,
+                                              [&lastPercent] (double fraction)
+                                              {
+                                                  const auto percent = (int) (fraction * 10.0) * 10;
+                                                  if (percent != lastPercent)
+                                                  {
+                                                      lastPercent = percent;
+                                                      std::cout << "\rProgress: " << percent << "%" << std::flush;
+                                                  }
+                                              });
+        std::cout << std::endl;
+        const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+
+        if (! writeWav (options.output, result.output, sampleRate, error))
+            return fail (error);
+
+        const auto audioSeconds = result.output.getNumSamples() / sampleRate;
+        std::cout << "Done: " << options.output.getFileName()
+                  << " | in peak " << levelText (peakOf (input)) << ", RMS " << levelText (rmsOf (input))
+                  << " | out peak " << levelText (peakOf (result.output)) << ", RMS " << levelText (rmsOf (result.output))
+                  << " | " << juce::String (wallSeconds, 2) << " s, "
+                  << juce::String (audioSeconds / juce::jmax (1.0e-6, result.seconds), 1) << "x real time" << std::endl;
+        return 0;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::CharPointer_UTF8 (argv[i]));
+
+    RenderOptions options;
+    options.plugin = juce::File (LUTORA_DEFAULT_VST3);
+
+    if (const auto problem = options.parse (args); problem.isNotEmpty())
+    {
+        std::cerr << "lutora-render: " << problem << "\n\n" << RenderOptions::usage();
+        return 2;
+    }
+
+    if (options.mode == RenderOptions::Mode::help)
+    {
+        std::cout << RenderOptions::usage();
+        return 0;
+    }
+
+    return options.mode == RenderOptions::Mode::writeDemo ? writeDemo (options) : render (options);
+}

@@ -1,0 +1,108 @@
+#include "RenderOptions.h"
+
+juce::String RenderOptions::usage()
+{
+    return "Usage:\n"
+           "  lutora-render [options] <input.wav> <output.wav> [ParameterId=value ...]\n"
+           "  lutora-render --write-demo <output.wav> [--seconds S] [--rate R]\n"
+           "\n"
+           "Renders a WAV file through the CA Lutora VST3 plug-in.\n"
+           "  --plugin <path>   the .vst3 bundle to load (default: the one built beside this tool)\n"
+           "  --preset <file>   a CA Lutora preset (.xml) loaded before the parameters are set\n"
+           "  --block <n>       host block size in frames (default 512)\n"
+           "  --tail <seconds>  silence rendered after the input, for echoes and reverb (default 2)\n"
+           "  ParameterId=value sets a parameter by its ID as the plug-in reads typed text,\n"
+           "                    e.g. Blend=50 DelayPower=1 GtType=\"GIB 00\"\n"
+           "  --write-demo      writes a generated pickup-style guitar phrase instead of rendering\n";
+}
+
+juce::String RenderOptions::parse (const juce::StringArray& args)
+{
+    juce::StringArray positional;
+
+    auto needValue = [&args] (int& i, juce::String& out) -> bool
+    {
+        if (i + 1 >= args.size())
+            return false;
+        out = args[++i];
+        return true;
+    };
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        juce::String value;
+
+        if (arg == "--help" || arg == "-h")
+        {
+            mode = Mode::help;
+            return {};
+        }
+
+        if (arg == "--write-demo")
+        {
+            mode = Mode::writeDemo;
+            continue;
+        }
+
+        if (arg == "--plugin" || arg == "--preset" || arg == "--block" || arg == "--tail"
+            || arg == "--seconds" || arg == "--rate")
+        {
+            if (! needValue (i, value))
+                return "Missing value after " + arg;
+
+            if (arg == "--plugin")       plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else if (arg == "--preset")  preset = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else
+            {
+                const auto number = value.getDoubleValue();
+                const bool numeric = value.trim().containsOnly ("0123456789.") && value.isNotEmpty();
+
+                if (! numeric || number <= 0.0)
+                    return "Expected a positive number after " + arg + ", got \"" + value + "\"";
+
+                if (arg == "--block")        blockSize = juce::jlimit (1, 65536, (int) number);
+                else if (arg == "--tail")    tailSeconds = number;
+                else if (arg == "--seconds") demoSeconds = number;
+                else                         demoSampleRate = number;
+            }
+            continue;
+        }
+
+        if (arg.startsWith ("--"))
+            return "Unknown option " + arg;
+
+        if (arg.containsChar ('=') && positional.size() >= (mode == Mode::writeDemo ? 1 : 2))
+        {
+            const auto id = arg.upToFirstOccurrenceOf ("=", false, false).trim();
+            if (id.isEmpty())
+                return "Parameter setting without an ID: " + arg;
+            parameters.set (id, arg.fromFirstOccurrenceOf ("=", false, false));
+            parameterOrder.addIfNotAlreadyThere (id);
+            continue;
+        }
+
+        positional.add (arg);
+    }
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    if (mode == Mode::writeDemo)
+    {
+        if (positional.size() != 1)
+            return "--write-demo needs exactly one output file";
+        output = cwd.getChildFile (positional[0]);
+        return {};
+    }
+
+    if (positional.size() != 2)
+        return "Expected an input and an output file";
+
+    input = cwd.getChildFile (positional[0]);
+    output = cwd.getChildFile (positional[1]);
+
+    if (input == output)
+        return "The output file must differ from the input file";
+
+    return {};
+}
