@@ -15,5 +15,5 @@ run_ctest build
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_odr_violation=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-scripts/build.sh build-asan RelWithDebInfo -DLUTORA_SANITIZE=address,undefined -DLUTORA_BUILD_PLUGINS=OFF
+scripts/build.sh build-asan RelWithDebInfo -DLUTORA_SANITIZE=address,undefined
 run_ctest build-asan

@@ -1,0 +1,126 @@
+#include "Vst2Host.h"
+#include "MalformedStateBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+    constexpr int fourCC (const char (&c)[5])
+    {
+        return (c[0] << 24) | (c[1] << 16) | (c[2] << 8) | c[3];
+    }
+
+    class BuiltVst2 : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            library = std::make_unique<Vst2Library> (LUTORA_VST2_LIBRARY);
+        }
+
+        std::unique_ptr<Vst2Instance> open() const
+        {
+            EXPECT_TRUE (library->isLoaded()) << library->error();
+            auto* effect = library->createEffect();
+            EXPECT_NE (effect, nullptr);
+            return effect != nullptr ? std::make_unique<Vst2Instance> (effect) : nullptr;
+        }
+
+        static std::unique_ptr<Vst2Library> library;
+    };
+
+    std::unique_ptr<Vst2Library> BuiltVst2::library;
+
+    std::vector<char> toVector (const juce::MemoryBlock& block)
+    {
+        const auto* bytes = static_cast<const char*> (block.getData());
+        return { bytes, bytes + block.getSize() };
+    }
+}
+
+TEST_F (BuiltVst2, DescribesItselfAsCALutoraByCorvellaAudio)
+{
+    auto plugin = open();
+    ASSERT_NE (plugin, nullptr);
+    auto& fx = plugin->effect();
+
+    EXPECT_EQ (fx.magic, fourCC ("VstP"));
+    EXPECT_EQ (fx.uniqueID, fourCC ("LuTr"));
+    EXPECT_EQ (fx.numInputs, 2);
+    EXPECT_EQ (fx.numOutputs, 2);
+    EXPECT_EQ (fx.numParams, 41);
+    EXPECT_EQ (plugin->stringFrom (effGetEffectName), "CA Lutora");
+    EXPECT_EQ (plugin->stringFrom (effGetVendorString), "Corvella Audio");
+    EXPECT_EQ (plugin->dispatch (effGetVendorVersion), 0x10007);
+    EXPECT_FALSE (plugin->stringFrom (effGetProgramName).empty()) << "hosts must see a program name";
+}
+
+TEST_F (BuiltVst2, ProcessesStereoAudio)
+{
+    auto plugin = open();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (48000.0f, 256);
+
+    std::vector<std::vector<float>> in (2, std::vector<float> (256)), out (2, std::vector<float> (256));
+    float energy = 0.0f;
+
+    for (int block = 0; block < 200; ++block)
+    {
+        for (int i = 0; i < 256; ++i)
+            in[0][(size_t) i] = in[1][(size_t) i] = 0.25f * std::sin (0.05f * (float) (block * 256 + i));
+
+        plugin->process (in, out, 256);
+
+        for (auto& channel : out)
+            for (auto sample : channel)
+            {
+                ASSERT_TRUE (std::isfinite (sample));
+                energy += sample * sample;
+            }
+    }
+
+    EXPECT_GT (energy, 1.0f);
+}
+
+TEST_F (BuiltVst2, ChunkCarriesTheStateBlockAndRestoresEveryParameter)
+{
+    auto source = open();
+    ASSERT_NE (source, nullptr);
+
+    auto& fx = source->effect();
+    for (int i = 0; i < fx.numParams; ++i)
+        fx.setParameter (&fx, i, std::fmod (0.37f + 0.13f * (float) i, 1.0f));
+
+    const auto chunk = source->getChunk();
+    ASSERT_GT (chunk.size(), 9u);
+    EXPECT_EQ (std::string (chunk.data(), 4), "VC2!");
+
+    auto target = open();
+    ASSERT_NE (target, nullptr);
+    target->setChunk (chunk);
+
+    const auto expected = source->parameterValues();
+    const auto restored = target->parameterValues();
+    ASSERT_EQ (restored.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (restored[i], expected[i], 1.0e-3f) << "parameter " << i;
+}
+
+TEST_F (BuiltVst2, MalformedChunksChangeNothing)
+{
+    auto plugin = open();
+    ASSERT_NE (plugin, nullptr);
+
+    auto& fx = plugin->effect();
+    fx.setParameter (&fx, 11, 0.5f);   // Blend
+    const auto before = plugin->parameterValues();
+
+    for (const auto& block : malformedStateBlocks())
+    {
+        plugin->setChunk (toVector (block.bytes));
+        EXPECT_EQ (plugin->parameterValues(), before) << block.name;
+    }
+}

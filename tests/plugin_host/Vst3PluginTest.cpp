@@ -1,0 +1,189 @@
+#include "MalformedStateBlocks.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+    struct LoadedVst3
+    {
+        juce::PluginDescription description;
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+    };
+
+    LoadedVst3 loadBuiltVst3()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, LUTORA_VST3_BUNDLE);
+
+        LoadedVst3 loaded;
+        if (types.isEmpty())
+            return loaded;
+
+        loaded.description = *types[0];
+        juce::String error;
+        loaded.instance = format.createInstanceFromDescription (loaded.description, 48000.0, 512, error);
+        return loaded;
+    }
+
+    std::vector<float> valuesOf (juce::AudioProcessor& p)
+    {
+        std::vector<float> values;
+        for (auto* parameter : p.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    }
+
+    // The plug-in's own parameters, without the ones the VST3 wrapper adds for the host.
+    std::vector<juce::AudioProcessorParameter*> productParameters (juce::AudioProcessor& p)
+    {
+        std::vector<juce::AudioProcessorParameter*> result;
+        for (auto* parameter : p.getParameters())
+            if (parameter->getName (64) != "Bypass" && parameter->getName (64) != "Program")
+                result.push_back (parameter);
+        return result;
+    }
+
+    // Wraps raw component-state bytes the way JUCE's VST3 host stores a plug-in's state, so
+    // that setStateInformation hands exactly these bytes to the plug-in's IComponent::setState.
+    juce::MemoryBlock hostStateWithComponentBytes (const juce::MemoryBlock& componentBytes)
+    {
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (componentBytes.toBase64Encoding());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        return block;
+    }
+
+    juce::MemoryBlock componentBytesOf (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        juce::MemoryBlock bytes;
+        if (xml != nullptr)
+            if (auto* component = xml->getChildByName ("IComponent"))
+                bytes.fromBase64Encoding (component->getAllSubText());
+        return bytes;
+    }
+}
+
+TEST (BuiltVst3, DescribesItselfAsCALutoraByCorvellaAudio)
+{
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr) << "could not load " << LUTORA_VST3_BUNDLE;
+
+    EXPECT_EQ (loaded.description.name, "CA Lutora");
+    EXPECT_EQ (loaded.description.manufacturerName, "Corvella Audio");
+    EXPECT_EQ (loaded.description.version, "1.0.7");
+    EXPECT_TRUE (loaded.description.category.contains ("Fx")) << loaded.description.category;
+    EXPECT_FALSE (loaded.description.isInstrument);
+    EXPECT_EQ (loaded.instance->getName(), "CA Lutora");
+}
+
+TEST (BuiltVst3, ReportsTheParametersTheWrapperAdds)
+{
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+
+    juce::StringArray extras;
+    for (auto* parameter : loaded.instance->getParameters())
+        if (parameter->getName (64) == "Bypass" || parameter->getName (64) == "Program")
+            extras.add (parameter->getName (64));
+
+    std::cout << "[ INFO     ] VST3 wrapper adds: " << extras.joinIntoString (", ") << std::endl;
+    EXPECT_EQ (productParameters (*loaded.instance).size(), 41u);
+}
+
+TEST (BuiltVst3, StateRestoresEveryParameterInAnotherInstance)
+{
+    auto source = loadBuiltVst3();
+    auto target = loadBuiltVst3();
+    ASSERT_NE (source.instance, nullptr);
+    ASSERT_NE (target.instance, nullptr);
+
+    auto parameters = productParameters (*source.instance);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        parameters[i]->setValueNotifyingHost (std::fmod (0.29f + 0.17f * (float) i, 1.0f));
+
+    juce::MemoryBlock state;
+    source.instance->getStateInformation (state);
+    target.instance->setStateInformation (state.getData(), (int) state.getSize());
+
+    const auto expected = productParameters (*source.instance);
+    const auto restored = productParameters (*target.instance);
+    ASSERT_EQ (restored.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (restored[i]->getValue(), expected[i]->getValue(), 1.0e-3f) << expected[i]->getName (64);
+}
+
+TEST (BuiltVst3, ComponentStateIsTheStateBlockBehindAVst2CompatibleHeader)
+{
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+
+    const auto bytes = componentBytesOf (*loaded.instance);
+    ASSERT_GT (bytes.getSize(), 200u);
+
+    const auto* data = static_cast<const char*> (bytes.getData());
+    EXPECT_EQ (juce::String (data, 4), "VstW");
+    const auto headerLength = (int) juce::ByteOrder::bigEndianInt (data + 4) + 8;
+    const auto* bank = data + headerLength;
+    EXPECT_EQ (juce::String (bank, 4), "CcnK");
+    EXPECT_EQ (juce::String (bank + 8, 4), "FBCh");
+    EXPECT_EQ (juce::String (bank + 160, 4), "VC2!") << "the state block follows the 160-byte bank header";
+}
+
+TEST (BuiltVst3, MalformedStateBlocksChangeNothing)
+{
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+
+    for (auto* parameter : productParameters (*loaded.instance))
+        parameter->setValueNotifyingHost (0.3f);
+    const auto before = valuesOf (*loaded.instance);
+
+    for (const auto& block : malformedStateBlocks())
+    {
+        const auto hostState = hostStateWithComponentBytes (block.bytes);
+        loaded.instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        EXPECT_EQ (valuesOf (*loaded.instance), before) << block.name;
+    }
+}
+
+TEST (BuiltVst3, MonoInStereoOutProducesBothChannels)
+{
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (plugin.setBusesLayout (layout));
+
+    plugin.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    double left = 0.0, right = 0.0;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        buffer.clear();
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (0, i, 0.25f * std::sin (0.03f * (float) (block * 256 + i)));
+        plugin.processBlock (buffer, midi);
+        if (block % 20 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        if (block > 200)
+        {
+            left += buffer.getRMSLevel (0, 0, 256);
+            right += buffer.getRMSLevel (1, 0, 256);
+        }
+    }
+    plugin.releaseResources();
+
+    EXPECT_GT (left, 0.1);
+    EXPECT_GT (right, 0.1);
+}
