@@ -15,7 +15,7 @@ namespace
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, LUTORA_VST3_BUNDLE);
+        format.findAllTypesForFile (types, juce::File (LUTORA_VST3_BUNDLE).getFullPathName());
 
         LoadedVst3 loaded;
         if (types.isEmpty())
