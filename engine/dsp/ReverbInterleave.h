@@ -1,0 +1,321 @@
+#pragma once
+
+#include "engine/dsp/ControlHandoff.h"
+#include "engine/dsp/InterleavedBuffer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// The chain's reverb: the Freeverb design (eight parallel damped combs and four series
+// all-passes per channel) with the tunings, scale factors and smoothing of juce::Reverb,
+// working in place on interleaved {L, R} frames so it runs directly on the wet copy of the
+// work buffer. Parameters may be set from any thread; they arrive together at the next block.
+class ReverbInterleave
+{
+public:
+    struct Parameters
+    {
+        float roomSize   = 0.5f;
+        float damping    = 0.5f;
+        float wetLevel   = 0.33f;
+        float dryLevel   = 0.4f;
+        float width      = 1.0f;
+        float freezeMode = 0.0f;
+    };
+
+    static constexpr int numCombs = 8, numAllPasses = 4, numChannels = 2;
+    static constexpr double tuningRate = 44100.0;
+    static constexpr int stereoSpread = 23;
+    static constexpr std::array<int, numCombs> combTunings { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };
+    static constexpr std::array<int, numAllPasses> allPassTunings { 556, 441, 341, 225 };
+    static constexpr double smoothingSeconds = 0.01;
+
+    ReverbInterleave()
+    {
+        setParameters (Parameters());
+        setSampleRate (tuningRate);
+    }
+
+    //==============================================================================
+    // Any thread. Every value is held to 0..1: a room size above 1 would make the combs grow
+    // without bound.
+    void setParameters (const Parameters& newParameters) noexcept
+    {
+        const auto p = sanitised (newParameters);
+        const juce::SpinLock::ScopedLockType lock (writerLock);
+        parameters = p;
+        pendingParameters.publish ({ p.roomSize, p.damping, p.wetLevel, p.dryLevel, p.width, p.freezeMode });
+    }
+
+    // Any thread: the set last given to setParameters.
+    Parameters getParameters() const noexcept
+    {
+        const juce::SpinLock::ScopedLockType lock (writerLock);
+        return parameters;
+    }
+
+    // Sizes every filter for the rate (allocates), clears them and snaps the ramps.
+    void setSampleRate (double sampleRate)
+    {
+        const auto rate = static_cast<int64_t> (juce::jmax (0.0, sampleRate));
+
+        for (int i = 0; i < numCombs; ++i)
+        {
+            comb[0][(size_t) i].setSize (scaledSize (rate, combTunings[(size_t) i]));
+            comb[1][(size_t) i].setSize (scaledSize (rate, combTunings[(size_t) i] + stereoSpread));
+        }
+
+        for (int i = 0; i < numAllPasses; ++i)
+        {
+            allPass[0][(size_t) i].setSize (scaledSize (rate, allPassTunings[(size_t) i]));
+            allPass[1][(size_t) i].setSize (scaledSize (rate, allPassTunings[(size_t) i] + stereoSpread));
+        }
+
+        takeParameters();
+
+        const auto steps = CA::rampSteps (juce::jmax (0.0, sampleRate), smoothingSeconds);
+
+        for (auto* r : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+            r->reset (steps);
+    }
+
+    // Empties every comb and all-pass line and each comb's damping memory.
+    void clear() noexcept
+    {
+        for (auto& channel : comb)
+            for (auto& c : channel)
+                c.clear();
+
+        for (auto& channel : allPass)
+            for (auto& a : channel)
+                a.clear();
+    }
+
+    void prepare (const juce::dsp::ProcessSpec& spec)   { setSampleRate (spec.sampleRate); }
+    void reset() noexcept                                { clear(); }
+
+    void process (CA::InterleavedView<float, 2> block) noexcept
+    {
+        processInterleaved (block.data, block.numFrames);
+    }
+
+    void processInterleaved (float* frames, int numFrames) noexcept
+    {
+        takeParameters();
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            float& left = frames[2 * i];
+            float& right = frames[2 * i + 1];
+
+            const float input = (left + right) * gain;
+            float outL = 0, outR = 0;
+
+            const float damp = damping.getNextValue();
+            const float fb = feedback.getNextValue();
+
+            for (int j = 0; j < numCombs; ++j)
+            {
+                outL += comb[0][(size_t) j].process (input, damp, fb);
+                outR += comb[1][(size_t) j].process (input, damp, fb);
+            }
+
+            for (int j = 0; j < numAllPasses; ++j)
+            {
+                outL = allPass[0][(size_t) j].process (outL);
+                outR = allPass[1][(size_t) j].process (outR);
+            }
+
+            const float dry = dryGain.getNextValue();
+            const float wet1 = wetGain1.getNextValue();
+            const float wet2 = wetGain2.getNextValue();
+
+            left  = outL * wet1 + outR * wet2 + left  * dry;
+            right = outR * wet1 + outL * wet2 + right * dry;
+        }
+    }
+
+    //==============================================================================
+    // Audio thread (or while stopped): the state as it stands, for checks and displays.
+    int getCombSize (int channel, int index) const noexcept       { return comb[(size_t) channel][(size_t) index].size(); }
+    int getAllPassSize (int channel, int index) const noexcept    { return allPass[(size_t) channel][(size_t) index].size(); }
+    float getCombFeedback() const noexcept                        { return feedback.getCurrentValue(); }
+    float getDamping() const noexcept                             { return damping.getCurrentValue(); }
+    float getInputGain() const noexcept                           { return gain; }
+
+    // Calls f(value) for every stored value of the filters' memories.
+    template <typename Function>
+    void forEachStateValue (Function&& f) const
+    {
+        for (auto& channel : comb)
+            for (auto& c : channel)
+                c.forEachStateValue (f);
+
+        for (auto& channel : allPass)
+            for (auto& a : channel)
+                a.forEachStateValue (f);
+    }
+
+private:
+    // Adding and removing 0.1 rounds a value far below the signal's resolution to zero before
+    // it can turn subnormal; this is what the algorithm has always done.
+    static void undenormalise (float& x) noexcept
+    {
+        x += 0.1f;
+        x -= 0.1f;
+    }
+
+    class CombFilter
+    {
+    public:
+        void setSize (int newSize)
+        {
+            if (newSize != static_cast<int> (buffer.size()))
+            {
+                index = 0;
+                buffer.assign ((size_t) newSize, 0.0f);
+            }
+
+            clear();
+        }
+
+        void clear() noexcept
+        {
+            last = 0;
+            std::fill (buffer.begin(), buffer.end(), 0.0f);
+        }
+
+        int size() const noexcept   { return static_cast<int> (buffer.size()); }
+
+        float process (float input, float damp, float feedbackLevel) noexcept
+        {
+            const float output = buffer[(size_t) index];
+            last = (output * (1.0f - damp)) + (last * damp);
+            undenormalise (last);
+
+            float temp = input + (last * feedbackLevel);
+            undenormalise (temp);
+            buffer[(size_t) index] = temp;
+
+            if (++index >= size())
+                index = 0;
+
+            return output;
+        }
+
+        template <typename Function>
+        void forEachStateValue (Function& f) const
+        {
+            f (last);
+
+            for (auto v : buffer)
+                f (v);
+        }
+
+    private:
+        std::vector<float> buffer;
+        int index = 0;
+        float last = 0;
+    };
+
+    class AllPassFilter
+    {
+    public:
+        void setSize (int newSize)
+        {
+            if (newSize != static_cast<int> (buffer.size()))
+            {
+                index = 0;
+                buffer.assign ((size_t) newSize, 0.0f);
+            }
+
+            clear();
+        }
+
+        void clear() noexcept       { std::fill (buffer.begin(), buffer.end(), 0.0f); }
+        int size() const noexcept   { return static_cast<int> (buffer.size()); }
+
+        float process (float input) noexcept
+        {
+            const float bufferedValue = buffer[(size_t) index];
+            float temp = input + (bufferedValue * 0.5f);
+            undenormalise (temp);
+            buffer[(size_t) index] = temp;
+
+            if (++index >= size())
+                index = 0;
+
+            return bufferedValue - input;
+        }
+
+        template <typename Function>
+        void forEachStateValue (Function& f) const
+        {
+            for (auto v : buffer)
+                f (v);
+        }
+
+    private:
+        std::vector<float> buffer;
+        int index = 0;
+    };
+
+    // rate x tuning / 44100 in whole samples; at least 1 so a silly rate cannot leave a
+    // filter without storage.
+    static int scaledSize (int64_t rate, int tuning) noexcept
+    {
+        return static_cast<int> (juce::jmax<int64_t> (1, (rate * tuning) / static_cast<int64_t> (tuningRate)));
+    }
+
+    static float unit (float v) noexcept    { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f; }
+
+    static Parameters sanitised (const Parameters& p) noexcept
+    {
+        return { unit (p.roomSize), unit (p.damping), unit (p.wetLevel), unit (p.dryLevel), unit (p.width), unit (p.freezeMode) };
+    }
+
+    // Audio thread: turns a newly published set into ramp targets and the input gain.
+    void takeParameters() noexcept
+    {
+        CA::SnapshotHandoff<float, 6>::Values v;
+        int count = 0;
+
+        if (! pendingParameters.takeIfNew (v, count))
+            return;
+
+        const Parameters p { v[0], v[1], v[2], v[3], v[4], v[5] };
+        const float wetScaleFactor = 3.0f;
+        const float dryScaleFactor = 2.0f;
+        const float wet = p.wetLevel * wetScaleFactor;
+
+        dryGain.setTargetValue (p.dryLevel * dryScaleFactor);
+        wetGain1.setTargetValue (0.5f * wet * (1.0f + p.width));
+        wetGain2.setTargetValue (0.5f * wet * (1.0f - p.width));
+
+        const bool frozen = p.freezeMode >= 0.5f;
+        gain = frozen ? 0.0f : 0.015f;
+
+        if (frozen)
+        {
+            damping.setTargetValue (0.0f);
+            feedback.setTargetValue (1.0f);
+        }
+        else
+        {
+            damping.setTargetValue (p.damping * 0.4f);
+            feedback.setTargetValue (p.roomSize * 0.28f + 0.7f);
+        }
+    }
+
+    Parameters parameters;   // writer side, under writerLock
+    float gain = 0.015f;
+    std::array<std::array<CombFilter, numCombs>, numChannels> comb;
+    std::array<std::array<AllPassFilter, numAllPasses>, numChannels> allPass;
+    juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
+
+    mutable juce::SpinLock writerLock;
+    CA::SnapshotHandoff<float, 6> pendingParameters;
+};
