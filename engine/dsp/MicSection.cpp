@@ -1,0 +1,97 @@
+#include "engine/dsp/MicSection.h"
+
+MicSection::MicSection (double irSampleRate)
+{
+    for (auto* family : { &pkMidGrids, &pzMidGrids, &pkSideGrids, &pzSideGrids })
+        for (auto& guitar : *family)
+            for (auto& grid : guitar)
+                grid.init (irSampleRate);
+}
+
+MicSection::~MicSection()
+{
+    cancelPendingUpdate();
+}
+
+void MicSection::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate.store (spec.sampleRate, std::memory_order_relaxed);
+    convolution.prepare (spec);
+}
+
+void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    // Never wait for the message thread: a busy slot keeps the current response this block.
+    if (irLock.tryEnter())
+    {
+        if (irReady)
+        {
+            // The one allocation on the audio thread: the convolution takes ownership of a copy.
+            convolution.loadImpulseResponse (juce::AudioBuffer<float> (pendingIr), pendingSampleRate,
+                                             juce::dsp::Convolution::Stereo::yes,
+                                             juce::dsp::Convolution::Trim::no,
+                                             juce::dsp::Convolution::Normalise::no);
+            irReady = false;
+            numLoads.fetch_add (1, std::memory_order_relaxed);
+        }
+
+        irLock.exit();
+    }
+
+    // A mono block is convolved with channel 0 only, i.e. it hears the MID response. The
+    // convolution handles at most two channels; any further ones are left as they are.
+    if (context.getOutputBlock().getNumChannels() > 2)
+    {
+        auto firstTwo = context.getOutputBlock().getSubsetChannelBlock (0, 2);
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (firstTwo));
+        return;
+    }
+
+    convolution.process (context);
+}
+
+void MicSection::reset()
+{
+    convolution.reset();
+    updateImpulseResponse();
+}
+
+void MicSection::updateImpulseResponse()
+{
+    triggerAsyncUpdate();
+}
+
+void MicSection::handleAsyncUpdate()
+{
+    // The grids' output buffers are shared: keep every interpolation on this one thread.
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! (sampleRate.load (std::memory_order_relaxed) > 0.0))
+        return;   // not prepared: the re-send after prepare asks again
+
+    const auto guitar = juce::jlimit (0, numGuitars - 1, guitarIndex.get());
+    const auto mic = juce::jlimit (0, numMics - 1, micIndex.get());
+    const auto piezo = pickupMode.get() != 0;
+    const auto x = micPosition.get();
+    const auto y = micDistance.get();
+
+    auto& midGrid = (piezo ? pzMidGrids : pkMidGrids)[(size_t) guitar][(size_t) mic];
+    auto& sideGrid = (piezo ? pzSideGrids : pkSideGrids)[(size_t) guitar][(size_t) mic];
+
+    const auto mid = midGrid.interpolateIr (x, y);
+    const auto side = sideGrid.interpolateIr (x, y);
+
+    juce::AudioBuffer<float> ir (2, irLength);
+    ir.clear();
+    ir.copyFrom (0, 0, mid, 0, 0, juce::jmin (irLength, mid.getNumSamples()));
+    ir.copyFrom (1, 0, side, 0, 0, juce::jmin (irLength, side.getNumSamples()));
+
+    {
+        const juce::SpinLock::ScopedLockType lock (irLock);
+        std::swap (pendingIr, ir);   // the replaced response is freed after the lock is released
+        pendingSampleRate = midGrid.getIrSampleRate();
+        irReady = true;
+    }
+
+    numRebuilds.fetch_add (1, std::memory_order_relaxed);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/ImpulseResponseNames.h"
+#include "engine/dsp/ControlHandoff.h"
+#include "engine/dsp/IrGrid.h"
+
+#include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+
+// The impulse-response engine: builds a stereo response (MID in channel 0, SIDE in channel 1)
+// for the current guitar, microphone, pickup kind and microphone placement on the message
+// thread, hands it to the audio thread through one pending slot, and convolves with it.
+//
+// Threads: the selection fields may be written from any thread before updateImpulseResponse;
+// rebuilds run on the message thread only (so no grid is ever interpolated from two threads);
+// process runs on the audio thread, which only ever try-locks the pending slot.
+class MicSection : public juce::dsp::ProcessorBase,
+                   public juce::AsyncUpdater
+{
+public:
+    static constexpr int numGuitars = ImpulseResponseNames::numGuitars;
+    static constexpr int numMics = ImpulseResponseNames::numMics;
+    static constexpr int irLength = 4096;
+
+    using GridFamily = std::array<std::array<IrGrid, numMics>, numGuitars>;
+
+    // irSampleRate: the rate the embedded responses were measured at.
+    explicit MicSection (double irSampleRate);
+    ~MicSection() override;
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void reset() override;
+
+    // Asks for a rebuild on the message thread; calls made before it runs coalesce into one.
+    virtual void updateImpulseResponse();
+
+    void handleAsyncUpdate() override;
+
+    // The selection. Written from any thread, read by the rebuild.
+    CA::AtomicTarget<int> guitarIndex { 0 };
+    CA::AtomicTarget<int> micIndex { 0 };
+    CA::AtomicTarget<int> pickupMode { 0 };     // 0 magnetic (PK), 1 piezo (PZ)
+    CA::AtomicTarget<float> micPosition { 0.5f };
+    CA::AtomicTarget<float> micDistance { 0.0f };
+
+    // Cells are filled and decoded once, at construction of the owner; read-only afterwards.
+    GridFamily pkMidGrids, pzMidGrids, pkSideGrids, pzSideGrids;
+
+    // Diagnostics: responses built (dropped requests before prepare do not count) and
+    // responses handed to the convolution so far.
+    int getNumRebuilds() const noexcept        { return numRebuilds.load (std::memory_order_relaxed); }
+    int getNumLoads() const noexcept           { return numLoads.load (std::memory_order_relaxed); }
+
+    // Length of the response the convolution is playing now (1 until the first load);
+    // call from the thread that calls process.
+    int getCurrentIrLength() const             { return convolution.getCurrentIRSize(); }
+
+    // The lock guarding the pending slot, so a caller can prove the audio thread never waits.
+    juce::SpinLock& getPendingLock() noexcept  { return irLock; }
+
+private:
+    juce::AudioBuffer<float> pendingIr;
+    double pendingSampleRate = 0.0;
+    bool irReady = false;
+    juce::SpinLock irLock;
+    std::atomic<double> sampleRate { 0.0 };
+    juce::dsp::Convolution convolution;
+
+    std::atomic<int> numRebuilds { 0 };
+    std::atomic<int> numLoads { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (MicSection)
+};

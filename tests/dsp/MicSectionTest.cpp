@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include "dsp/ImpulseResponseWavs.h"
+#include "engine/dsp/MicSection.h"
+#include "support/AllocationCounter.h"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+// JUCE's own single-step message dispatch (no modal loops on this platform).
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
+using namespace ImpulseResponseWavs;
+
+namespace
+{
+    constexpr int blockSize = 512;
+    constexpr int guitar = 2;
+    constexpr int mic = 1;
+
+    void pumpMessages()
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+    }
+
+    enum Family { pkMid, pkSide, pzMid, pzSide };
+
+    int seedOf (Family family, int row, int column)    { return (int) family * 9 + row * 3 + column + 1; }
+
+    // A section whose grids for one guitar and microphone hold distinct responses in every
+    // family and cell; all other grids are empty (unit impulses).
+    struct LoadedSection
+    {
+        LoadedSection()
+        {
+            wavs.reserve (36);
+            MicSection::GridFamily* families[] { &section.pkMidGrids, &section.pkSideGrids,
+                                                 &section.pzMidGrids, &section.pzSideGrids };
+
+            for (int f = 0; f < 4; ++f)
+                for (int row = 0; row < 3; ++row)
+                    for (int column = 0; column < 3; ++column)
+                    {
+                        auto& wav = wavs.emplace_back (makeWav (responseSteps (seedOf ((Family) f, row, column))));
+                        (*families[f])[guitar][mic].setCell (row, column, wav.getData(), (int) wav.getSize());
+                    }
+
+            for (auto* family : families)
+                for (auto& grids : *family)
+                    for (auto& grid : grids)
+                        grid.decodeIrGrid();
+        }
+
+        void select (int pickup, float x, float y)
+        {
+            section.guitarIndex.set (guitar);
+            section.micIndex.set (mic);
+            section.pickupMode.set (pickup);
+            section.micPosition.set (x);
+            section.micDistance.set (y);
+            section.updateImpulseResponse();
+        }
+
+        void prepare (double rate, int channels = 2)
+        {
+            section.prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
+        }
+
+        void processSilence (int numSamples, int channels = 2)
+        {
+            juce::AudioBuffer<float> buffer (channels, blockSize);
+            for (int done = 0; done < numSamples; done += blockSize)
+            {
+                buffer.clear();
+                juce::dsp::AudioBlock<float> block (buffer);
+                section.process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
+        }
+
+        // Runs blocks until the convolution plays a response of the given length (its loader
+        // works in the background), then lets its crossfade finish.
+        bool waitUntilPlaying (int expectedLength)
+        {
+            for (int attempt = 0; attempt < 10000; ++attempt)
+            {
+                processSilence (blockSize);
+                if (section.getCurrentIrLength() == expectedLength)
+                {
+                    processSilence (8192);
+                    return true;
+                }
+                juce::Thread::sleep (1);
+            }
+            return false;
+        }
+
+        // What an impulse at sample 0 of every channel turns into, per channel.
+        std::vector<std::vector<float>> captureImpulse (int channels, int length)
+        {
+            std::vector<std::vector<float>> result ((size_t) channels);
+            juce::AudioBuffer<float> buffer (channels, blockSize);
+
+            for (int done = 0; done < length; done += blockSize)
+            {
+                buffer.clear();
+                if (done == 0)
+                    for (int c = 0; c < channels; ++c)
+                        buffer.setSample (c, 0, 1.0f);
+
+                juce::dsp::AudioBlock<float> block (buffer);
+                section.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+                for (int c = 0; c < channels; ++c)
+                    result[(size_t) c].insert (result[(size_t) c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
+            }
+
+            for (auto& channel : result)
+                channel.resize ((size_t) length);
+            return result;
+        }
+
+        MicSection section { measuredRate };
+        std::vector<juce::MemoryBlock> wavs;
+    };
+
+    // The bilinear blend of the measured cells, computed from the test's own data.
+    std::vector<float> expectedResponse (Family family, float x, float y)
+    {
+        const auto px = 2.0 * juce::jlimit (0.0f, 1.0f, x), py = 2.0 * juce::jlimit (0.0f, 1.0f, y);
+        const auto i = juce::jmin (1, (int) px), j = juce::jmin (1, (int) py);
+        const auto fx = px - i, fy = py - j;
+
+        std::vector<double> sum (fullLength, 0.0);
+        const auto add = [&] (int row, int column, double weight)
+        {
+            const auto cell = toFloats (responseSteps (seedOf (family, row, column)));
+            for (size_t k = 0; k < sum.size(); ++k)
+                sum[k] += weight * cell[k];
+        };
+
+        add (i, j, (1 - fx) * (1 - fy));
+        add (i + 1, j, fx * (1 - fy));
+        add (i, j + 1, (1 - fx) * fy);
+        add (i + 1, j + 1, fx * fy);
+        return { sum.begin(), sum.end() };
+    }
+
+    float peakOf (const std::vector<float>& v)
+    {
+        float peak = 0.0f;
+        for (auto s : v)
+            peak = juce::jmax (peak, std::abs (s));
+        return peak;
+    }
+
+    void expectSameResponse (const std::vector<float>& actual, const std::vector<float>& expected, const char* what)
+    {
+        ASSERT_EQ (actual.size(), expected.size()) << what;
+        const auto tolerance = 1.0e-4f * peakOf (expected);
+        size_t worst = 0;
+        for (size_t k = 0; k < actual.size(); ++k)
+            if (std::abs (actual[k] - expected[k]) > std::abs (actual[worst] - expected[worst]))
+                worst = k;
+        EXPECT_NEAR (actual[worst], expected[worst], tolerance) << what << ", worst at sample " << worst;
+    }
+}
+
+TEST (MicSection, RebuildBeforePrepareIsDroppedAndMadeGoodLater)
+{
+    LoadedSection s;
+    s.select (1, 0.3f, 0.8f);
+    pumpMessages();
+    EXPECT_EQ (s.section.getNumRebuilds(), 0);
+
+    s.prepare (44100.0);
+    s.processSilence (blockSize);
+    EXPECT_EQ (s.section.getNumLoads(), 0);
+
+    s.select (1, 0.3f, 0.8f);
+    pumpMessages();
+    EXPECT_EQ (s.section.getNumRebuilds(), 1);
+    s.processSilence (blockSize);
+    EXPECT_EQ (s.section.getNumLoads(), 1);
+}
+
+TEST (MicSection, SeveralChangesCoalesceIntoOneRebuildOfTheLatestSelection)
+{
+    LoadedSection s;
+    s.prepare (44100.0);
+
+    s.select (0, 0.1f, 0.1f);
+    s.select (1, 0.9f, 0.2f);
+    s.select (0, 0.5f, 0.5f);
+    s.select (1, 0.3f, 0.8f);
+    pumpMessages();
+    EXPECT_EQ (s.section.getNumRebuilds(), 1);
+
+    ASSERT_TRUE (s.waitUntilPlaying (fullLength));
+    EXPECT_EQ (s.section.getNumLoads(), 1);
+
+    const auto out = s.captureImpulse (2, fullLength);
+    expectSameResponse (out[0], expectedResponse (pzMid, 0.3f, 0.8f), "MID");
+    expectSameResponse (out[1], expectedResponse (pzSide, 0.3f, 0.8f), "SIDE");
+}
+
+TEST (MicSection, OnlyTheNewestWaitingResponseIsLoaded)
+{
+    LoadedSection s;
+    s.prepare (44100.0);
+
+    s.select (0, 0.0f, 0.0f);
+    pumpMessages();
+    s.select (0, 1.0f, 1.0f);
+    pumpMessages();
+    ASSERT_EQ (s.section.getNumRebuilds(), 2);
+
+    ASSERT_TRUE (s.waitUntilPlaying (fullLength));
+    EXPECT_EQ (s.section.getNumLoads(), 1);
+
+    const auto out = s.captureImpulse (2, fullLength);
+    expectSameResponse (out[0], expectedResponse (pkMid, 1.0f, 1.0f), "MID");
+    expectSameResponse (out[1], expectedResponse (pkSide, 1.0f, 1.0f), "SIDE");
+}
+
+TEST (MicSection, HeldLockNeverBlocksTheAudioThreadWhichKeepsTheOldResponse)
+{
+    LoadedSection s;
+    s.prepare (44100.0);
+    s.select (0, 0.0f, 0.0f);
+    pumpMessages();
+    ASSERT_TRUE (s.waitUntilPlaying (fullLength));
+    ASSERT_EQ (s.section.getNumLoads(), 1);
+
+    s.select (1, 1.0f, 1.0f);
+    pumpMessages();
+
+    {
+        // The spin lock is not reentrant, so a held lock makes this very thread's tryEnter fail:
+        // if process waited, this test would hang instead of returning.
+        const juce::SpinLock::ScopedLockType hold (s.section.getPendingLock());
+        s.processSilence (20 * blockSize);
+        EXPECT_EQ (s.section.getNumLoads(), 1);
+
+        const auto out = s.captureImpulse (2, fullLength);
+        expectSameResponse (out[0], expectedResponse (pkMid, 0.0f, 0.0f), "MID kept");
+        expectSameResponse (out[1], expectedResponse (pkSide, 0.0f, 0.0f), "SIDE kept");
+    }
+
+    s.processSilence (blockSize);
+    EXPECT_EQ (s.section.getNumLoads(), 2);
+}
+
+TEST (MicSection, MonoBlockHearsMidOnly)
+{
+    LoadedSection s;
+    s.prepare (44100.0);
+    s.select (1, 0.7f, 0.4f);
+    pumpMessages();
+    ASSERT_TRUE (s.waitUntilPlaying (fullLength));
+
+    const auto out = s.captureImpulse (1, fullLength);
+    expectSameResponse (out[0], expectedResponse (pzMid, 0.7f, 0.4f), "mono");
+}
+
+class MicSectionPickup : public ::testing::TestWithParam<int> {};
+
+TEST_P (MicSectionPickup, ImpulseReturnsTheInterpolatedMidAndSideResponses)
+{
+    const auto pickup = GetParam();
+    LoadedSection s;
+    s.prepare (44100.0);
+    s.select (pickup, 0.3f, 0.8f);
+    pumpMessages();
+    ASSERT_TRUE (s.waitUntilPlaying (fullLength));
+
+    const auto out = s.captureImpulse (2, fullLength);
+    expectSameResponse (out[0], expectedResponse (pickup == 0 ? pkMid : pzMid, 0.3f, 0.8f), "MID");
+    expectSameResponse (out[1], expectedResponse (pickup == 0 ? pkSide : pzSide, 0.3f, 0.8f), "SIDE");
+}
+
+INSTANTIATE_TEST_SUITE_P (MagneticAndPiezo, MicSectionPickup, ::testing::Values (0, 1));
+
+TEST (MicSection, At48kHzTheResponseIsTheResampledOneAtTheSameLevel)
+{
+    LoadedSection s;
+    s.prepare (48000.0);
+    s.select (1, 0.3f, 0.8f);
+    pumpMessages();
+
+    // The convolution resamples 4096 samples at 44.1 kHz to round(4096 * 48000 / 44100).
+    const auto resampledLength = 4458;
+    ASSERT_TRUE (s.waitUntilPlaying (resampledLength));
+    const auto out = s.captureImpulse (2, resampledLength);
+
+    const auto ratio = 44100.0 / 48000.0;
+    const Family families[] { pzMid, pzSide };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        // The response read at the 44.1 kHz positions of the 48 kHz samples, with the level
+        // scaled so that it keeps its loudness at the higher rate.
+        const auto ir = expectedResponse (families[c], 0.3f, 0.8f);
+        std::vector<float> expected ((size_t) resampledLength);
+        for (size_t n = 0; n < expected.size(); ++n)
+        {
+            const auto pos = n * ratio;
+            const auto k = (size_t) pos;
+            const auto a = ir[k], b = k + 1 < ir.size() ? ir[k + 1] : 0.0f;
+            expected[n] = (float) (ratio * (a + (b - a) * (pos - k)));
+        }
+
+        double energyOut = 0, energyExpected = 0, maxError = 0;
+        for (size_t n = 0; n < expected.size(); ++n)
+        {
+            energyOut += out[(size_t) c][n] * out[(size_t) c][n];
+            energyExpected += expected[n] * expected[n];
+            maxError = juce::jmax (maxError, (double) std::abs (out[(size_t) c][n] - expected[n]));
+        }
+
+        EXPECT_NEAR (energyOut / energyExpected, 1.0, 0.02) << "channel " << c;
+        EXPECT_LT (maxError, 0.03 * peakOf (expected)) << "channel " << c;
+    }
+}
+
+TEST (MicSection, ProcessMakesNoAllocationThroughNewWhileLoadingAResponse)
+{
+    LoadedSection s;
+    s.prepare (44100.0);
+    s.select (1, 0.3f, 0.8f);
+    pumpMessages();
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::dsp::AudioBlock<float> block (buffer);
+
+    // The response copy handed to the convolution is its only allocation, made with malloc
+    // by the buffer class; nothing else may allocate while blocks run and the engine swaps.
+    ScopedAllocationCounter counter;
+    for (int i = 0; i < 400 && s.section.getCurrentIrLength() != fullLength; ++i)
+    {
+        buffer.clear();
+        s.section.process (juce::dsp::ProcessContextReplacing<float> (block));
+        juce::Thread::sleep (1);
+    }
+    for (int i = 0; i < 20; ++i)
+        s.section.process (juce::dsp::ProcessContextReplacing<float> (block));
+    const auto allocations = counter.count();
+
+    EXPECT_EQ (s.section.getNumLoads(), 1);
+    EXPECT_EQ (s.section.getCurrentIrLength(), fullLength);
+    EXPECT_EQ (allocations, 0u);
+}
+
+TEST (MicSection, SelectionChangedFromOtherThreadsWhileAudioRuns)
+{
+    LoadedSection s;
+    s.prepare (44100.0);
+
+    std::atomic<bool> writerDone { false }, stopAudio { false };
+
+    std::thread writer ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            s.select (i % 2, (float) (i % 7) / 6.0f, (float) (i % 5) / 4.0f);
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+        writerDone = true;
+    });
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::dsp::AudioBlock<float> block (buffer);
+        while (! stopAudio)
+        {
+            buffer.clear();
+            s.section.process (juce::dsp::ProcessContextReplacing<float> (block));
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
+    });
+
+    while (! writerDone)
+    {
+        pumpMessages();
+        juce::Thread::sleep (1);
+    }
+    writer.join();
+    pumpMessages();
+    juce::Thread::sleep (20);
+    stopAudio = true;
+    audio.join();
+
+    EXPECT_GE (s.section.getNumRebuilds(), 1);
+    EXPECT_LE (s.section.getNumRebuilds(), 200);
+    EXPECT_GE (s.section.getNumLoads(), 1);
+    EXPECT_LE (s.section.getNumLoads(), s.section.getNumRebuilds());
+}
+
+TEST (MicSection, ChannelsBeyondTheStereoPairPassUntouched)
+{
+    LoadedSection s;
+    s.prepare (44100.0);
+    s.select (1, 0.3f, 0.8f);
+    pumpMessages();
+
+    // Through the load and the whole crossfade, where the convolution's own mixer only has
+    // room for two channels.
+    juce::AudioBuffer<float> buffer (3, blockSize);
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (int i = 0; i < 400; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.25f, blockSize);
+
+        s.section.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+        ASSERT_EQ (juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (2), blockSize),
+                   juce::Range<float> (0.25f, 0.25f));
+        if (s.section.getCurrentIrLength() == fullLength && i > 20)
+            break;
+        juce::Thread::sleep (1);
+    }
+    EXPECT_EQ (s.section.getCurrentIrLength(), fullLength);
+}
