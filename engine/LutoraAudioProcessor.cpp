@@ -1,20 +1,137 @@
 #include "engine/LutoraAudioProcessor.h"
 
+#include "engine/LutoraParameters.h"
+#include "engine/TempoTables.h"
+
+#include <cmath>
+
 LutoraAudioProcessor::LutoraAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    : CA::PluginProcessor (BusesProperties()
+                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    for (int i = 0; i < LutoraParameters::numProductParameters; ++i)
+        addParameterWithListener (LutoraParameters::createParameter (LutoraParameters::table()[static_cast<size_t> (i)]));
+
+    initProcessor (true);
+    resetToDefaults();
+}
+
+LutoraAudioProcessor::~LutoraAudioProcessor()
+{
+    stopTimer();
+    cancelPendingUpdate();
+}
+
+juce::AudioProcessorEditor* LutoraAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
 }
 
 bool LutoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
     if (in.isDisabled() || out.isDisabled())
         return true;
-    if (in == juce::AudioChannelSet::stereo())
-        return out == juce::AudioChannelSet::stereo();
-    return in == juce::AudioChannelSet::mono()
-        && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+
+    return (in == stereo && out == stereo)
+        || (in == mono && (out == mono || out == stereo));
+}
+
+//==============================================================================
+void LutoraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    if (powerRampSeconds != smoothingSeconds)
+    {
+        powerRampSeconds = smoothingSeconds;
+        CA::PluginProcessor::reset();
+    }
+
+    CA::PluginProcessor::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+void LutoraAudioProcessor::reset()
+{
+    CA::PluginProcessor::reset();
+}
+
+void LutoraAudioProcessor::processAudio (juce::dsp::AudioBlock<float>&, juce::MidiBuffer&)
+{
+    followHostTempo();
+}
+
+void LutoraAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    CA::PluginProcessor::parameterChanged (parameterID, newValue);
+}
+
+void LutoraAudioProcessor::handleAsyncUpdate()
+{
+    parameterChanged ("DelaySync", 0.0f);
+    parameterChanged ("ModSync", 0.0f);
+}
+
+void LutoraAudioProcessor::timerCallback()
+{
+    CA::PluginProcessor::timerCallback();
+
+    if (hostTempoChanged.exchange (false, std::memory_order_relaxed))
+        triggerAsyncUpdate();
+}
+
+//==============================================================================
+void LutoraAudioProcessor::followHostTempo()
+{
+    auto* head = getPlayHead();
+
+    if (head == nullptr)
+        return;
+
+    const auto position = head->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    const auto bpm = position->getBpm();
+
+    if (! bpm.hasValue() || ! std::isfinite (*bpm))
+        return;
+
+    if (*bpm != hostBpm.load (std::memory_order_relaxed))
+    {
+        hostBpm.store (*bpm, std::memory_order_relaxed);
+        hostTempoChanged.store (true, std::memory_order_relaxed);
+    }
+}
+
+double LutoraAudioProcessor::tempoForNotes()
+{
+    const auto bpm = hostBpm.load (std::memory_order_relaxed);
+
+    // A host that reports no usable tempo gets the usual 120.
+    if (! (bpm >= 0.1))
+    {
+        hostBpm.store (defaultHostBpm, std::memory_order_relaxed);
+        return defaultHostBpm;
+    }
+
+    return bpm;
+}
+
+float LutoraAudioProcessor::modulationPeriodForNote (int index)
+{
+    const auto bpm = tempoForNotes();
+    const auto period = static_cast<float> (TempoTables::tempoRatioForIndex (index) * 60.0 * 4.0 / bpm);
+    return juce::jlimit (1.0f / maxModRate, 1.0f / minModRate, period);
+}
+
+float LutoraAudioProcessor::delayTimeForNote (int index)
+{
+    const auto bpm = tempoForNotes();
+    const auto period = static_cast<float> (TempoTables::noteLengthForIndex (index) * 240.0 / bpm);
+    return juce::jmin (maxDelaySeconds, juce::jmax (0.0f, period));
 }

@@ -1,28 +1,64 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "engine/PluginProcessor.h"
 
-// Placeholder frame: passes audio through until the processor base lands.
-class LutoraAudioProcessor : public juce::AudioProcessor
+#include <atomic>
+
+// The product's processor: one per plug-in instance. The processor base carries parameters,
+// state, settings, programs and the power crossfade; this class adds the product's identity,
+// its parameters and its signal chain.
+class LutoraAudioProcessor : public CA::PluginProcessor,
+                             public juce::AsyncUpdater
 {
 public:
-    LutoraAudioProcessor();
+    // Product constants, shared by the parameter ranges and the DSP.
+    static constexpr double smoothingSeconds = 0.05;
+    static constexpr float maxDelaySeconds = 3.0f;
+    static constexpr float minDelaySeconds = 0.01f;
+    static constexpr float minModRate = 0.3f;
+    static constexpr float maxModRate = 6.0f;
+    static constexpr double defaultHostBpm = 120.0;
 
-    const juce::String getName() const override { return "CA Lutora"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    bool isBusesLayoutSupported (const BusesLayout&) const override;
-    double getTailLengthSeconds() const override { return 3.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    LutoraAudioProcessor();
+    ~LutoraAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override                 { return "CA Lutora"; }
+    double getTailLengthSeconds() const override                { return maxDelaySeconds; }
+    bool acceptsMidi() const override                           { return false; }
+    bool producesMidi() const override                          { return false; }
+    bool hasEditor() const override                             { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void releaseResources() override                            {}
+    juce::String getStateTypeName() const override              { return "Lutora"; }
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void reset() override;
+    void processAudio (juce::dsp::AudioBlock<float>& block, juce::MidiBuffer& midiMessages) override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+    void timerCallback() override;
+
+    //==============================================================================
+    // Tempo-synced times in seconds for an entry of the tempo tables, at the host's tempo.
+    float modulationPeriodForNote (int index);
+    float delayTimeForNote (int index);
+
+    // Last tempo seen from the host; written by the audio thread and the note functions.
+    std::atomic<double> hostBpm { defaultHostBpm };
+
+protected:
+    // Audio thread: takes the host's tempo; a change is followed up on the message thread.
+    void followHostTempo();
+
+private:
+    double tempoForNotes();
+
+    // Set by the audio thread, taken by the timer: posting a message from the audio thread
+    // would lock and may allocate.
+    std::atomic<bool> hostTempoChanged { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LutoraAudioProcessor)
 };

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "engine/ExtensionValueTreeState.h"
+#include "engine/dsp/ControlHandoff.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace CA
+{
+// The maker's processor base. It owns what every product shares: the parameter tree with its
+// undo manager, the extension state, the settings file with the MIDI mappings, the state
+// operations with the A/B snapshot, programs and the MIDI handler, and the power switch that
+// crossfades between the untouched input and the product's output. The product reaches the
+// audio through processAudio.
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public ExtensionValueTreeState::Listener,
+                        public juce::Timer,
+                        public juce::ChangeBroadcaster
+{
+public:
+    using ChannelConfiguration = std::array<std::int16_t, 2>;   // { inputs, outputs }
+
+    static constexpr const char* stateVersion = "1.0.7";
+    static constexpr const char* powerParameterID = "power";
+
+    explicit PluginProcessor (const BusesProperties& buses);
+    ~PluginProcessor() override;
+
+    //==============================================================================
+    // Framework operations
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    void reset() override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void numChannelsChanged() override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override    { return true; }
+
+    //==============================================================================
+    // The base's own virtual operations
+    virtual juce::String getStateTypeName() const = 0;
+    virtual juce::Array<ChannelConfiguration> getSupportedChannelConfigurations() const;
+    virtual void processAudio (juce::dsp::AudioBlock<float>& block, juce::MidiBuffer& midiMessages);
+
+    virtual void initDefaultState();
+    virtual void replaceState (const juce::ValueTree& newState);
+    virtual void loadStateFromXml (const juce::XmlElement* xml);
+    virtual void resetToDefaults();
+    virtual void swapWithSnapshot();
+    virtual void storeSnapshot();
+
+    virtual bool isHostProcessor() const                { return false; }
+    virtual void prepareStateForSaving()                {}
+    virtual void initProcessor (bool addPowerParameter);
+    virtual juce::PropertiesFile::Options getSettingsFileOptions() const;
+    virtual void handleMidiMessage (const juce::MidiMessage& message);
+
+    //==============================================================================
+    // Listener and timer callbacks
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void extensionParameterChanged (const juce::String&, const juce::var&) override {}
+    void timerCallback() override;
+
+    //==============================================================================
+    // Parameters
+    juce::RangedAudioParameter* addParameterWithListener (std::unique_ptr<juce::RangedAudioParameter> parameter);
+
+    bool getParameterBool (const juce::String& parameterID) const;
+    int getParameterChoiceIndex (const juce::String& parameterID) const;
+    float getParameterFloat (const juce::String& parameterID) const;
+    float getParameterNormalised (const juce::String& parameterID) const;
+
+    //==============================================================================
+    // State
+    std::unique_ptr<juce::XmlElement> createStateXml();
+    void setVersionProperty (const juce::String& version);
+
+    //==============================================================================
+    // Settings file and MIDI mappings. Every read reloads the file, so that a mapping saved by
+    // another instance is seen, and every setter writes the whole document back at once.
+    juce::PropertiesFile* getSettingsFile();
+
+    juce::XmlElement* getMidiCCXml();
+    juce::XmlElement* getMidiPCXml();
+    void saveMidiCCXml();
+    void saveMidiPCXml();
+    juce::XmlElement* getMidiParameterElement (const juce::String& parameterID);
+    juce::XmlElement* getProgramChangeElement (int program);
+
+    bool isMidiRemoteEnabled();
+    int getMidiChannel();
+    bool isMidiParameterEnabled (const juce::String& parameterID);
+    bool isMidiParameterInverted (const juce::String& parameterID);
+    bool isMidiParameterToggle (const juce::String& parameterID);
+    int getMidiParameterCC (const juce::String& parameterID);
+    juce::String getParameterIdForCC (int controllerNumber);
+    bool isProgramChangeEnabled (int program);
+    juce::String getProgramChangePath (int program);
+
+    void setMidiRemoteEnabled (bool enabled);
+    void setMidiChannel (int channel);
+    void setMidiParameterEnabled (const juce::String& parameterID, bool enabled);
+    void setMidiParameterInverted (const juce::String& parameterID, bool inverted);
+    void setMidiParameterToggle (const juce::String& parameterID, bool toggle);
+    void setMidiParameterCC (const juce::String& parameterID, int controllerNumber);
+    void setProgramChangeEnabled (int program, bool enabled);
+    void setProgramChangePath (int program, const juce::String& path);
+    void setProgramChangeXml (int program, const juce::String& xmlText);
+
+    //==============================================================================
+    // MIDI learn hand-over: -2 idle, -1 armed, 0..127 the captured controller.
+    std::atomic<int> midiLearnState { -2 };
+    // True when no audio block arrived for more than 0.2 s.
+    std::atomic<bool> audioStalled { false };
+
+protected:
+    bool usesPowerParameter = true;
+    std::atomic<juce::int64> lastProcessTicks { 0 };
+    std::unique_ptr<juce::XmlElement> midiCCXml, midiPCXml, compareSnapshot;
+
+public:
+    juce::UndoManager undoManager;
+
+protected:
+    std::unique_ptr<juce::ApplicationProperties> settings;
+
+public:
+    juce::AudioProcessorValueTreeState valueTreeState;
+    ExtensionValueTreeState extensionState;
+
+protected:
+    // Audio thread only; other threads set powerTarget, which each block takes over.
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> powerRamp;
+    AtomicTarget<float> powerTarget { 0.0f };
+    juce::HeapBlock<char> dryStorage;
+    juce::dsp::AudioBlock<float> dryBlock;
+    int currentProgram = 0;
+    juce::OwnedArray<juce::XmlElement> factoryPresets;
+    double powerRampSeconds = 0.05;
+
+private:
+    std::unique_ptr<juce::XmlElement> readSettingsDocument (const char* key, const char* rootTag);
+    void storeSettingsDocument (const char* key, const juce::XmlElement* document);
+    std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file) const;
+    void setParametersToDefaults();
+    bool isStateDocument (const juce::XmlElement& xml) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
+};
+}
