@@ -12,19 +12,19 @@ namespace
 {
     using Style = ParameterText::Style;
 
-    Spec floating (const char* id, const char* name, float start, float end, float interval, float skew,
+    Row floating (const char* id, const char* name, float start, float end, float interval, float skew,
                    float defaultValue, const char* label, Style text)
     {
         return { id, name, Kind::floating, start, end, interval, skew, defaultValue, label, text, nullptr, 0 };
     }
 
-    Spec toggle (const char* id, const char* name, bool defaultOn)
+    Row toggle (const char* id, const char* name, bool defaultOn)
     {
         return { id, name, Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, defaultOn ? 1.0f : 0.0f, "", Style::framework, nullptr, 0 };
     }
 
     template <size_t N>
-    Spec choice (const char* id, const char* name, const std::array<const char*, N>& names, int defaultIndex)
+    Row choice (const char* id, const char* name, const std::array<const char*, N>& names, int defaultIndex)
     {
         return { id, name, Kind::choice, 0.0f, static_cast<float> (N - 1), 1.0f, 1.0f,
                  static_cast<float> (defaultIndex), "", Style::framework, names.data(), static_cast<int> (N) };
@@ -39,7 +39,7 @@ namespace
     constexpr float minDelayMs = LutoraAudioProcessor::minDelaySeconds * 1000.0f;
     constexpr float maxDelayMs = LutoraAudioProcessor::maxDelaySeconds * 1000.0f;
 
-    std::array<Spec, numParameters> makeTable()
+    std::array<Row, numParameters> makeTable()
     {
         using P = LutoraAudioProcessor;
 
@@ -98,7 +98,7 @@ namespace
     class FloatParameter final : public juce::AudioParameterFloat
     {
     public:
-        explicit FloatParameter (const Spec& s)
+        explicit FloatParameter (const Row& s)
             : juce::AudioParameterFloat (juce::ParameterID { s.id, 0 }, s.name, s.range(), s.defaultValue,
                                          juce::AudioParameterFloatAttributes()
                                              .withLabel (s.label)
@@ -124,7 +124,7 @@ namespace
     class SwitchParameter final : public juce::AudioParameterBool
     {
     public:
-        explicit SwitchParameter (const Spec& s)
+        explicit SwitchParameter (const Row& s)
             : juce::AudioParameterBool (juce::ParameterID { s.id, 0 }, s.name, s.defaultValue >= 0.5f,
                                         juce::AudioParameterBoolAttributes().withLabel (s.label))
         {
@@ -153,7 +153,7 @@ namespace
     class ChoiceParameter final : public juce::AudioParameterChoice
     {
     public:
-        explicit ChoiceParameter (const Spec& s)
+        explicit ChoiceParameter (const Row& s)
             : juce::AudioParameterChoice (juce::ParameterID { s.id, 0 }, s.name, s.choiceNames(),
                                           juce::roundToInt (s.defaultValue),
                                           juce::AudioParameterChoiceAttributes().withLabel (s.label))
@@ -169,28 +169,28 @@ namespace
     };
 }
 
-juce::NormalisableRange<float> Spec::range() const
+juce::NormalisableRange<float> Row::range() const
 {
     return { start, end, interval, skew, false };
 }
 
-juce::StringArray Spec::choiceNames() const
+juce::StringArray Row::choiceNames() const
 {
     return choices != nullptr ? juce::StringArray (choices, numChoices) : juce::StringArray();
 }
 
-const std::array<Spec, numParameters>& table()
+const std::array<Row, numParameters>& table()
 {
     static const auto rows = makeTable();
     return rows;
 }
 
-const Spec& powerSpec()
+const Row& powerRow()
 {
     return table().back();
 }
 
-const Spec* find (const juce::String& parameterID)
+const Row* find (const juce::String& parameterID)
 {
     for (auto& row : table())
         if (parameterID == row.id)
@@ -199,13 +199,13 @@ const Spec* find (const juce::String& parameterID)
     return nullptr;
 }
 
-std::unique_ptr<juce::RangedAudioParameter> createParameter (const Spec& spec)
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const Row& row)
 {
-    switch (spec.kind)
+    switch (row.kind)
     {
-        case Kind::floating:  return std::make_unique<FloatParameter> (spec);
-        case Kind::toggle:    return std::make_unique<SwitchParameter> (spec);
-        case Kind::choice:    return std::make_unique<ChoiceParameter> (spec);
+        case Kind::floating:  return std::make_unique<FloatParameter> (row);
+        case Kind::toggle:    return std::make_unique<SwitchParameter> (row);
+        case Kind::choice:    return std::make_unique<ChoiceParameter> (row);
     }
 
     return {};

@@ -13,7 +13,7 @@ namespace LutoraParameters
 {
     enum class Kind { floating, toggle, choice };
 
-    struct Spec
+    struct Row
     {
         const char* id;
         const char* name;
@@ -32,14 +32,14 @@ namespace LutoraParameters
     inline constexpr int numParameters = 41;
     inline constexpr int numProductParameters = 40;   // every row but the last, "power"
 
-    const std::array<Spec, numParameters>& table();
+    const std::array<Row, numParameters>& table();
 
     // The power switch, which the processor base adds after the product's parameters.
-    const Spec& powerSpec();
+    const Row& powerRow();
 
-    const Spec* find (const juce::String& parameterID);
+    const Row* find (const juce::String& parameterID);
 
     // A parameter object for a row. Typed text reads back to the value it shows; text that
     // cannot be read leaves the parameter's value as it is.
-    std::unique_ptr<juce::RangedAudioParameter> createParameter (const Spec& spec);
+    std::unique_ptr<juce::RangedAudioParameter> createParameter (const Row& row);
 }

@@ -41,7 +41,7 @@ void PluginProcessor::initProcessor (bool addPowerParameter)
 
     if (addPowerParameter)
     {
-        addParameterWithListener (LutoraParameters::createParameter (LutoraParameters::powerSpec()));
+        addParameterWithListener (LutoraParameters::createParameter (LutoraParameters::powerRow()));
     }
     else
     {
