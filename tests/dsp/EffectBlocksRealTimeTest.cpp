@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #if defined (__SSE__)
@@ -172,4 +174,46 @@ TEST (EffectBlocksRealTime, TenSecondsOfSilenceAfterLoudInputLeaveNoSubnormalSta
 
     EXPECT_GT (states, 100000);
     EXPECT_EQ (subnormalStates, 0);
+}
+
+TEST (EffectBlocksRealTime, ControlChangesFromAnotherThreadKeepTheOutputFinite)
+{
+    Blocks blocks;
+    std::atomic<bool> stop { false };
+
+    std::thread controls ([&]
+    {
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            const auto v = (float) (i % 101) / 100.0f;
+            blocks.gain.setGainDecibels (-24.0f + 30.0f * v);
+            blocks.compressor.setThreshold (0.01f + v);
+            blocks.compressor.setMakeup (1.0f + 4.0f * v);
+            blocks.compressor.setMix (v > 0.5f ? 1.0f : 0.0f);
+            blocks.delay.setPendingDelay (10 + i % 4000);
+            blocks.delay.setFeedback (v);
+            blocks.delayMixer.setMix (v);
+            blocks.reverbMixer.setMixingRule (i % 7);
+            auto p = blocks.reverb.getParameters();
+            p.roomSize = v;
+            blocks.reverb.setParameters (p);
+        }
+    });
+
+    juce::Random random (4);
+    std::vector<float> frames (2 * blockFrames);
+    int nonFinite = 0;
+
+    for (int b = 0; b < 2000; ++b)
+    {
+        fillNoise (random, frames, 0.8f);
+        blocks.process ({ frames.data(), blockFrames });
+
+        for (auto v : frames)
+            nonFinite += std::isfinite (v) ? 0 : 1;
+    }
+
+    stop = true;
+    controls.join();
+    EXPECT_EQ (nonFinite, 0);
 }
