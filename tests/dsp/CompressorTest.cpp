@@ -132,7 +132,11 @@ TEST (BasicCompressor, MixZeroPassesInputUnchangedEvenBeforeAnySetting)
     Compressor off;
     configure (off, 0.01f, 10.0f, 0.0f);
 
-    for (auto* comp : { &unconfigured, &off })
+    // A vanishing threshold would overflow envelope / threshold and poison the mix with NaN.
+    Compressor tinyThreshold;
+    configure (tinyThreshold, 1.0e-40f, 1.0f, 0.0f);
+
+    for (auto* comp : { &unconfigured, &off, &tinyThreshold })
     {
         std::vector<float> data;
         for (int f = 0; f < 256; ++f)

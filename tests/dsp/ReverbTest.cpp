@@ -59,6 +59,27 @@ TEST (ReverbInterleave, TuningsScaleWithTheSampleRate)
     }
 }
 
+TEST (ReverbInterleave, AbsurdlyLowRateStillLeavesEveryFilterALine)
+{
+    ReverbInterleave reverb;
+    reverb.setSampleRate (10.0);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int i = 0; i < ReverbInterleave::numCombs; ++i)
+            EXPECT_GE (reverb.getCombSize (ch, i), 1);
+
+        for (int i = 0; i < ReverbInterleave::numAllPasses; ++i)
+            EXPECT_GE (reverb.getAllPassSize (ch, i), 1);
+    }
+
+    std::vector<float> data (2 * 64, 0.5f);
+    reverb.process ({ data.data(), 64 });
+
+    for (auto v : data)
+        ASSERT_TRUE (std::isfinite (v));
+}
+
 TEST (ReverbInterleave, RoomSizeSetsCombFeedbackFromPointSevenToPointNineEight)
 {
     struct Case { float roomSize; float feedback; };
