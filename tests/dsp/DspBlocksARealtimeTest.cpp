@@ -177,3 +177,39 @@ TEST (DspBlocksRealtime, LatticeTakesCoefficientSetsFromAnotherThread)
     EXPECT_TRUE (finite);
     EXPECT_EQ (filter.getOrder(), 2);
 }
+
+TEST (DspBlocksRealtime, GritAndModulationControlsChangeFromAnotherThread)
+{
+    GritStage<float, 2> grit;
+    ModulationStage<float, 2> modulation;
+    grit.prepare (spec);
+    modulation.prepare (spec);
+
+    std::atomic<bool> done { false };
+    std::thread controls ([&] {
+        for (int i = 0; ! done.load(); ++i)
+        {
+            grit.setAmount ((float) (i % 101) / 100.0f);
+            modulation.setPower (i % 3 != 0);
+            modulation.setMode (i % 2);
+            modulation.setDepth ((float) (i % 11) / 10.0f);
+            modulation.setRateHz (0.3f + (float) (i % 57) / 10.0f);
+        }
+    });
+
+    auto signal = stereoNoise (blockFrames, 0.5f);
+    bool bounded = true;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        auto copy = signal;
+        grit.process ({ copy.data(), blockFrames });
+        modulation.process ({ copy.data(), blockFrames });
+        for (auto s : copy)
+            bounded = bounded && std::isfinite (s) && std::abs (s) < 10.0f;
+    }
+
+    done = true;
+    controls.join();
+    EXPECT_TRUE (bounded);
+}
