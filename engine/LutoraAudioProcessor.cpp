@@ -1,6 +1,10 @@
 #include "engine/LutoraAudioProcessor.h"
 
+#include "engine/ImpulseResponseTable.h"
+#include "engine/ImpulseResponseNames.h"
 #include "engine/LutoraParameters.h"
+
+#include "BinaryData.h"
 #include "engine/TempoTables.h"
 
 #include <cmath>
@@ -10,6 +14,8 @@ LutoraAudioProcessor::LutoraAudioProcessor()
                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    loadImpulseResponseTable();
+
     for (int i = 0; i < LutoraParameters::numProductParameters; ++i)
         addParameterWithListener (LutoraParameters::createParameter (LutoraParameters::table()[static_cast<size_t> (i)]));
 
@@ -51,22 +57,41 @@ void LutoraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
         CA::PluginProcessor::reset();
     }
 
+    chain.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+
+    // Sizes the dry copy, resets, and re-sends every parameter: every stage gets its targets
+    // now that it has a sample rate, and the first impulse response is built.
     CA::PluginProcessor::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void LutoraAudioProcessor::reset()
 {
+    chain.reset();
     CA::PluginProcessor::reset();
 }
 
-void LutoraAudioProcessor::processAudio (juce::dsp::AudioBlock<float>&, juce::MidiBuffer&)
+void LutoraAudioProcessor::processAudio (juce::dsp::AudioBlock<float>& block, juce::MidiBuffer&)
 {
     followHostTempo();
+    chain.process (block, getTotalNumOutputChannels());
 }
 
 void LutoraAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    mapping.apply (parameterID);
     CA::PluginProcessor::parameterChanged (parameterID, newValue);
+}
+
+void LutoraAudioProcessor::loadImpulseResponseTable()
+{
+    namespace names = ImpulseResponseNames;
+
+    for (const auto* name : names::guitarNames)              guitarNames.add (name);
+    for (const auto* prefix : names::guitarResourcePrefixes) guitarResourcePrefixes.add (prefix);
+    for (const auto* name : names::micNames)                 micNames.add (name);
+    for (const auto* name : names::micResourceNames)         micResourceNames.add (name);
+
+    ImpulseResponseTable::fill (chain.getMicSection(), BinaryData::getNamedResource);
 }
 
 void LutoraAudioProcessor::handleAsyncUpdate()

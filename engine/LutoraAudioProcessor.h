@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LutoraParameterMapping.h"
+#include "engine/LutoraSignalChain.h"
 #include "engine/PluginProcessor.h"
 
 #include <atomic>
@@ -49,12 +51,23 @@ public:
     // Last tempo seen from the host; written by the audio thread and the note functions.
     std::atomic<double> hostBpm { defaultHostBpm };
 
+    //==============================================================================
+    LutoraSignalChain& getSignalChain() noexcept                { return chain; }
+
+    // The embedded guitars and microphones: display names (the GtType and MicType choices)
+    // and the resource name parts, in choice order.
+    juce::StringArray guitarNames, guitarResourcePrefixes, micNames, micResourceNames;
+
 protected:
     // Audio thread: takes the host's tempo; a change is followed up on the message thread.
     void followHostTempo();
 
 private:
     double tempoForNotes();
+    void loadImpulseResponseTable();
+
+    LutoraSignalChain chain;
+    LutoraParameterMapping mapping { *this, chain };
 
     // Set by the audio thread, taken by the timer: posting a message from the audio thread
     // would lock and may allocate.

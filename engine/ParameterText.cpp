@@ -130,9 +130,13 @@ namespace
     }
 }
 
+// The value as shown with one decimal, in tenths: thresholds compare what the user sees, so a
+// stepped value that lands a hair beside its step (14.900001 for 14.9) reads as its step.
+static int shownTenths (float value)    { return juce::roundToInt (value * 10.0f); }
+
 juce::String decibelText (float value)
 {
-    return value < -119.0f ? juce::String ("-oo") : juce::String (value, 1) + " dB";
+    return shownTenths (value) < -1190 ? juce::String ("-oo") : juce::String (value, 1) + " dB";
 }
 
 juce::String micPositionText (float value)
@@ -170,7 +174,7 @@ juce::String highCutText (float value)
 
 juce::String notchQText (float value)
 {
-    return value > 14.9f ? juce::String ("Notch") : juce::String (value, 1);
+    return shownTenths (value) > 149 ? juce::String ("Notch") : juce::String (value, 1);
 }
 
 juce::String oneDecimalText (float value)    { return juce::String (value, 1); }

@@ -1,5 +1,7 @@
 #include "Vst2Host.h"
 #include "MalformedStateBlocks.h"
+#include "ParameterTextCases.h"
+#include "ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -102,11 +104,10 @@ TEST_F (BuiltVst2, ChunkCarriesTheStateBlockAndRestoresEveryParameter)
     ASSERT_NE (target, nullptr);
     target->setChunk (chunk);
 
-    const auto expected = source->parameterValues();
-    const auto restored = target->parameterValues();
-    ASSERT_EQ (restored.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR (restored[i], expected[i], 1.0e-3f) << "parameter " << i;
+    // Switches, choices and stepped values come back snapped, so compare what a host shows.
+    for (int i = 0; i < fx.numParams; ++i)
+        EXPECT_EQ (target->stringFrom (effGetParamDisplay, i), source->stringFrom (effGetParamDisplay, i))
+            << "parameter " << i << " " << source->stringFrom (effGetParamName, i);
 }
 
 TEST_F (BuiltVst2, MalformedChunksChangeNothing)
@@ -122,5 +123,28 @@ TEST_F (BuiltVst2, MalformedChunksChangeNothing)
     {
         plugin->setChunk (toVector (block.bytes));
         EXPECT_EQ (plugin->parameterValues(), before) << block.name;
+    }
+}
+
+TEST_F (BuiltVst2, ParametersFollowTheTableAndShowTheProductsTexts)
+{
+    auto plugin = open();
+    ASSERT_NE (plugin, nullptr);
+    auto& fx = plugin->effect();
+    ASSERT_EQ (fx.numParams, ParameterTable::size());
+
+    for (int i = 0; i < fx.numParams; ++i)
+    {
+        EXPECT_EQ (plugin->stringFrom (effGetParamName, i), ParameterTable::name (i)) << i;
+        EXPECT_NEAR (fx.getParameter (&fx, i), ParameterTable::defaultNormalised (i), 1.0e-4f) << ParameterTable::name (i);
+    }
+
+    for (const auto& c : parameterTextCases)
+    {
+        const auto index = ParameterTable::indexOf (c.id);
+        ASSERT_GE (index, 0) << c.id;
+
+        fx.setParameter (&fx, index, ParameterTable::normalisedFor (index, c.plainValue));
+        EXPECT_EQ (plugin->stringFrom (effGetParamDisplay, index), c.text) << c.id << " at " << c.plainValue;
     }
 }

@@ -1,4 +1,6 @@
 #include "MalformedStateBlocks.h"
+#include "ParameterTextCases.h"
+#include "engine/LutoraParameters.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -114,8 +116,9 @@ TEST (BuiltVst3, StateRestoresEveryParameterInAnotherInstance)
     const auto expected = productParameters (*source.instance);
     const auto restored = productParameters (*target.instance);
     ASSERT_EQ (restored.size(), expected.size());
+    // Switches, choices and stepped values come back snapped, so compare what a host shows.
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR (restored[i]->getValue(), expected[i]->getValue(), 1.0e-3f) << expected[i]->getName (64);
+        EXPECT_EQ (restored[i]->getCurrentValueAsText(), expected[i]->getCurrentValueAsText()) << expected[i]->getName (64);
 }
 
 TEST (BuiltVst3, ComponentStateIsTheStateBlockBehindAVst2CompatibleHeader)
@@ -142,6 +145,11 @@ TEST (BuiltVst3, MalformedStateBlocksChangeNothing)
 
     for (auto* parameter : productParameters (*loaded.instance))
         parameter->setValueNotifyingHost (0.3f);
+
+    // Reload the plug-in's own state once so the host's view holds the plug-in's snapped values.
+    juce::MemoryBlock own;
+    loaded.instance->getStateInformation (own);
+    loaded.instance->setStateInformation (own.getData(), (int) own.getSize());
     const auto before = valuesOf (*loaded.instance);
 
     for (const auto& block : malformedStateBlocks())
@@ -186,4 +194,60 @@ TEST (BuiltVst3, MonoInStereoOutProducesBothChannels)
 
     EXPECT_GT (left, 0.1);
     EXPECT_GT (right, 0.1);
+}
+
+namespace
+{
+    juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const juce::String& name)
+    {
+        for (auto* parameter : p.getParameters())
+            if (parameter->getName (64) == name)
+                return parameter;
+        return nullptr;
+    }
+}
+
+TEST (BuiltVst3, ParametersFollowTheTableInOrderWithTheirDefaults)
+{
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+
+    const auto parameters = productParameters (*loaded.instance);
+    ASSERT_EQ (parameters.size(), LutoraParameters::table().size());
+
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        const auto& row = LutoraParameters::table()[i];
+        const auto range = row.range();
+        EXPECT_EQ (parameters[i]->getName (64), row.name) << i;
+        EXPECT_NEAR (parameters[i]->getDefaultValue(), range.convertTo0to1 (row.defaultValue), 1.0e-4f) << row.id;
+        EXPECT_NEAR (parameters[i]->getValue(), range.convertTo0to1 (row.defaultValue), 1.0e-4f) << row.id << " starts at its default";
+    }
+}
+
+TEST (BuiltVst3, ShowsTheProductsTextsAndReadsThemBack)
+{
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+
+    for (const auto& c : parameterTextCases)
+    {
+        const auto* row = LutoraParameters::find (c.id);
+        ASSERT_NE (row, nullptr) << c.id;
+        auto* parameter = parameterNamed (*loaded.instance, row->name);
+        ASSERT_NE (parameter, nullptr) << c.id;
+
+        const auto normalised = row->range().convertTo0to1 (c.plainValue);
+        EXPECT_EQ (parameter->getText (normalised, 64), c.text) << c.id << " at " << c.plainValue;
+        EXPECT_EQ (parameter->getText (parameter->getValueForText (c.text), 64), c.text) << c.id << " reads back as shown";
+    }
+}
+
+TEST (BuiltVst3, OffersOneHundredTwentyEightNamedPrograms)
+{
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+
+    EXPECT_EQ (loaded.instance->getNumPrograms(), 128);
+    EXPECT_EQ (loaded.instance->getProgramName (5), "Program 5");
 }
