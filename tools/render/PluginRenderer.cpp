@@ -1,5 +1,7 @@
 #include "PluginRenderer.h"
 
+#include "engine/LutoraParameters.h"
+
 namespace
 {
     void pumpMessages (int milliseconds)
@@ -45,7 +47,9 @@ std::unique_ptr<juce::AudioPluginInstance> PluginRenderer::load (const juce::Fil
 juce::String PluginRenderer::setParameterFromText (juce::AudioPluginInstance& plugin,
                                                    const juce::String& id, const juce::String& text)
 {
-    const auto key = normalisedKey (id);
+    // The plug-in's parameter IDs are its own; hosts see the names. Accept either.
+    const auto* row = LutoraParameters::find (id);
+    const auto key = normalisedKey (row != nullptr ? juce::String (row->name) : id);
 
     for (auto* parameter : plugin.getParameters())
     {
