@@ -130,7 +130,8 @@ TEST (ImpulseResponseSound, SideIsQuieterThinnerAndDecorrelatedFromMid)
         const auto& mid = measure (c);
         const auto& side = measure (c.withSide (true));
 
-        const auto drop = mid.spectrum.pinkLoudnessDb() - side.spectrum.pinkLoudnessDb();
+        // Measured as heard: on plain pink noise the MID body resonances would swamp the SIDE.
+        const auto drop = mid.spectrum.loudnessDb() - side.spectrum.loudnessDb();
         EXPECT_GE (drop, 10.0);
         EXPECT_LE (drop, 14.0);
 
@@ -151,15 +152,35 @@ TEST (ImpulseResponseSound, SideIsQuieterThinnerAndDecorrelatedFromMid)
     }
 }
 
-TEST (ImpulseResponseSound, MidLoudnessSpreadStaysWithinThreeDecibels)
+TEST (ImpulseResponseSound, MidKeepsThePickupsLevelWithinASmallSpread)
 {
+    // Blending from the pickup to the microphone must not change the level: every MID sits near
+    // unity gain, and switching guitar, microphone or placement moves it by a few dB at most.
     std::vector<double> loudness;
 
     for (const auto& c : midCells())
-        loudness.push_back (measure (c).spectrum.pinkLoudnessDb());
+    {
+        loudness.push_back (measure (c).spectrum.loudnessDb());
+        EXPECT_NEAR (loudness.back(), 0.0, 2.0) << c.name();
+    }
 
     const auto [low, high] = std::minmax_element (loudness.begin(), loudness.end());
     EXPECT_LE (*high - *low, 3.0);
+}
+
+TEST (ImpulseResponseSound, EveryResponseStaysBelowFullScale)
+{
+    // A 24-bit file cannot hold more than full scale; a response pushed past it would be clipped,
+    // which reads back as a peak right at 0 dBFS.
+    for (const auto& c : allCells())
+    {
+        float peak = 0;
+
+        for (auto s : measure (c).samples)
+            peak = std::max (peak, std::abs (s));
+
+        EXPECT_LT (juce::Decibels::gainToDecibels (peak), -0.1f) << c.name();
+    }
 }
 
 TEST (ImpulseResponseSound, DirectSoundStartsOnTheSameSampleAcrossEachGrid)

@@ -127,19 +127,31 @@ namespace ResourceTests
             return (double) best * binHz();
         }
 
-        // RMS gain for pink noise band-limited to 20 Hz..20 kHz, in dB.
-        double pinkLoudnessDb() const
+        // RMS gain in dB for a guitar-like signal as heard: pink noise band-limited to 20 Hz..20 kHz,
+        // A-weighted. Plain pink noise would let the lows decide, where a played pickup signal has
+        // little of its loudness.
+        double loudnessDb() const
         {
             double weighted = 0, weights = 0;
 
             for (auto k = (size_t) std::ceil (20.0 / binHz()); k < power.size() && (double) k * binHz() <= 20000.0; ++k)
             {
                 const auto f = (double) k * binHz();
-                weighted += power[k] / f;
-                weights += 1.0 / f;
+                const auto weight = aWeightingPower (f) / f;
+                weighted += power[k] * weight;
+                weights += weight;
             }
 
             return 10.0 * std::log10 (weighted / weights);
+        }
+
+        // The standard A-weighting curve as a power factor (its scale cancels in the ratio above).
+        static double aWeightingPower (double hz)
+        {
+            const auto f2 = hz * hz;
+            const auto ra = 12194.0 * 12194.0 * f2 * f2
+                          / ((f2 + 20.6 * 20.6) * std::sqrt ((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) * (f2 + 12194.0 * 12194.0));
+            return ra * ra;
         }
     };
 

@@ -336,7 +336,7 @@ namespace ResGen
 
     double sideLevelDb (int column)
     {
-        return -13.5 + 1.5 * (double) column;
+        return -13.0 + 1.0 * (double) column;
     }
 
     std::vector<double> designResponse (const Placement& p)

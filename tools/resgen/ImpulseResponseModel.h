@@ -36,8 +36,9 @@ namespace ResGen
     // meet in each interpolation: (row + column + guitar + mic) odd -> 4095 samples, else 4096.
     int sampleCount (const Placement&);
 
-    // Loudness of a SIDE response relative to its MID (pink noise RMS): the side capture
-    // gains on the front as the microphone backs off and the room takes over.
+    // Loudness of a SIDE response relative to its MID, on the guitar-like measure (loudnessDb in
+    // Spectrum.h): the side capture gains on the front as the microphone backs off and the room
+    // takes over.
     double sideLevelDb (int column);
 
     // The unscaled response, irLength samples with its direct sound at sample 0 and a faded end.

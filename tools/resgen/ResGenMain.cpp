@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
 
 namespace
 {
@@ -72,12 +73,21 @@ int main (int argc, char** argv)
     if (typeface == nullptr)
         return fail ("not a usable font: " + fontFile.getFullPathName());
 
-    // Impulse responses: every MID at one pink-noise loudness, every SIDE its set distance below,
-    // then one common gain that leaves the loudest peak at -1 dBFS.
+    // Impulse responses: every MID at unity loudness against the pickup signal (on the guitar-like
+    // measure), so that blending from the pickup to the microphone keeps the level; every SIDE
+    // its set distance below its MID. A grid whose loudest peak would pass the ceiling is turned
+    // down as a whole (MID and SIDE alike, so the width and the interpolation stay as they are).
+    constexpr double peakCeilingDb = -0.5;
     const auto placements = ResGen::allPlacements();
     std::vector<std::vector<double>> responses;
     responses.reserve (placements.size());
-    double largestPeak = 0;
+    std::map<std::string, double> gridPeaks;
+
+    const auto gridOf = [] (const ResGen::Placement& p)
+    {
+        const auto name = ResGen::fileName (p);
+        return name.substr (0, name.find ("_X"));
+    };
 
     for (const auto& p : placements)
     {
@@ -85,23 +95,33 @@ int main (int argc, char** argv)
         response.resize ((size_t) ResGen::sampleCount (p));
 
         const auto target = p.capture == ResGen::Capture::mid ? 0.0 : ResGen::sideLevelDb (p.column);
-        const auto gain = std::pow (10.0, (target - ResGen::pinkLoudnessDb (response, ResGen::irSampleRate)) / 20.0);
+        const auto gain = std::pow (10.0, (target - ResGen::loudnessDb (response, ResGen::irSampleRate)) / 20.0);
+        auto& gridPeak = gridPeaks[gridOf (p)];
 
         for (auto& s : response)
         {
             s *= gain;
-            largestPeak = std::max (largestPeak, std::abs (s));
+            gridPeak = std::max (gridPeak, std::abs (s));
         }
 
         responses.push_back (std::move (response));
     }
 
-    const auto headroom = std::pow (10.0, -1.0 / 20.0) / largestPeak;
+    const auto ceiling = std::pow (10.0, peakCeilingDb / 20.0);
+
+    for (const auto& [grid, peak] : gridPeaks)
+        if (peak > ceiling)
+            std::cout << "lutora_resgen: " << grid << " lowered by "
+                      << juce::String (20.0 * std::log10 (peak / ceiling), 2) << " dB to keep its peaks under "
+                      << peakCeilingDb << " dBFS" << std::endl;
+
     int written = 0;
     size_t totalBytes = 0;
 
     for (size_t i = 0; i < placements.size(); ++i)
     {
+        const auto headroom = std::min (1.0, ceiling / gridPeaks[gridOf (placements[i])]);
+
         for (auto& s : responses[i])
             s *= headroom;
 

@@ -57,7 +57,15 @@ namespace ResGen
         return power;
     }
 
-    double pinkLoudnessDb (const std::vector<double>& response, double sampleRate)
+    double aWeightingPower (double hz)
+    {
+        const auto f2 = hz * hz;
+        const auto ra = 12194.0 * 12194.0 * f2 * f2
+                      / ((f2 + 20.6 * 20.6) * std::sqrt ((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) * (f2 + 12194.0 * 12194.0));
+        return ra * ra * std::pow (10.0, 2.0 / 10.0);     // the curve's +2.0 dB puts 1 kHz at 0 dB
+    }
+
+    double loudnessDb (const std::vector<double>& response, double sampleRate)
     {
         constexpr int fftSize = 16384;
         const auto power = powerSpectrum (response, fftSize);
@@ -71,8 +79,9 @@ namespace ResGen
             if (f < 20.0 || f > 20000.0)
                 continue;
 
-            weighted += power[k] / f;
-            weights += 1.0 / f;
+            const auto pink = aWeightingPower (f) / f;
+            weighted += power[k] * pink;
+            weights += pink;
         }
 
         return 10.0 * std::log10 (weighted / weights);
