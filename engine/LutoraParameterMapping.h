@@ -13,8 +13,8 @@ class LutoraStageTargets;
 class LutoraParameterMapping
 {
 public:
-    LutoraParameterMapping (LutoraAudioProcessor& processor, LutoraStageTargets& chain) noexcept
-        : processor (processor), chain (chain) {}
+    LutoraParameterMapping (LutoraAudioProcessor& source, LutoraStageTargets& targets) noexcept
+        : processor (source), chain (targets) {}
 
     // Returns false when the ID drives no stage.
     bool apply (const juce::String& parameterID);
