@@ -7,6 +7,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -144,19 +145,23 @@ namespace
                   << " at " << sampleRate << " Hz, " << (input.getNumChannels() == 1 ? "mono" : "stereo")
                   << " in, stereo out" << std::endl;
 
+        // One updating line on a terminal; one line per step in a log.
+        const bool terminal = isatty (STDOUT_FILENO) != 0;
         int lastPercent = -1;
         const auto wallStart = juce::Time::getMillisecondCounterHiRes();
         auto result = PluginRenderer::render (*plugin, input, sampleRate, options.blockSize, options.tailSeconds,
-                                              [&lastPercent] (double fraction)
+                                              [&lastPercent, terminal] (double fraction)
                                               {
                                                   const auto percent = (int) (fraction * 10.0) * 10;
                                                   if (percent != lastPercent)
                                                   {
                                                       lastPercent = percent;
-                                                      std::cout << "\rProgress: " << percent << "%" << std::flush;
+                                                      std::cout << (terminal ? "\rProgress: " : "Progress: ") << percent << "%"
+                                                                << (terminal ? "" : "\n") << std::flush;
                                                   }
                                               });
-        std::cout << std::endl;
+        if (terminal)
+            std::cout << std::endl;
         const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
 
         if (! writeWav (options.output, result.output, sampleRate, error))
