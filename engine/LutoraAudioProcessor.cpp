@@ -51,9 +51,9 @@ bool LutoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 //==============================================================================
 void LutoraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    if (powerRampSeconds != smoothingSeconds)
+    if (powerRampSeconds != LutoraConstants::smoothingSeconds)
     {
-        powerRampSeconds = smoothingSeconds;
+        powerRampSeconds = LutoraConstants::smoothingSeconds;
         CA::PluginProcessor::reset();
     }
 
@@ -140,8 +140,8 @@ double LutoraAudioProcessor::tempoForNotes()
     // A host that reports no usable tempo gets the usual 120.
     if (! (bpm >= 0.1))
     {
-        hostBpm.store (defaultHostBpm, std::memory_order_relaxed);
-        return defaultHostBpm;
+        hostBpm.store (LutoraConstants::defaultHostBpm, std::memory_order_relaxed);
+        return LutoraConstants::defaultHostBpm;
     }
 
     return bpm;
@@ -151,12 +151,12 @@ float LutoraAudioProcessor::modulationPeriodForNote (int index)
 {
     const auto bpm = tempoForNotes();
     const auto period = static_cast<float> (TempoTables::tempoRatioForIndex (index) * 60.0 * 4.0 / bpm);
-    return juce::jlimit (1.0f / maxModRate, 1.0f / minModRate, period);
+    return juce::jlimit (1.0f / LutoraConstants::maxModRate, 1.0f / LutoraConstants::minModRate, period);
 }
 
 float LutoraAudioProcessor::delayTimeForNote (int index)
 {
     const auto bpm = tempoForNotes();
     const auto period = static_cast<float> (TempoTables::noteLengthForIndex (index) * 240.0 / bpm);
-    return juce::jmin (maxDelaySeconds, juce::jmax (0.0f, period));
+    return juce::jmin (LutoraConstants::maxDelaySeconds, juce::jmax (0.0f, period));
 }

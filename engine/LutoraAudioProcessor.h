@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/LutoraConstants.h"
 #include "engine/LutoraParameterMapping.h"
 #include "engine/LutoraSignalChain.h"
 #include "engine/PluginProcessor.h"
@@ -13,20 +14,12 @@ class LutoraAudioProcessor : public CA::PluginProcessor,
                              public juce::AsyncUpdater
 {
 public:
-    // Product constants, shared by the parameter ranges and the DSP.
-    static constexpr double smoothingSeconds = 0.05;
-    static constexpr float maxDelaySeconds = 3.0f;
-    static constexpr float minDelaySeconds = 0.01f;
-    static constexpr float minModRate = 0.3f;
-    static constexpr float maxModRate = 6.0f;
-    static constexpr double defaultHostBpm = 120.0;
-
     LutoraAudioProcessor();
     ~LutoraAudioProcessor() override;
 
     //==============================================================================
     const juce::String getName() const override                 { return "CA Lutora"; }
-    double getTailLengthSeconds() const override                { return maxDelaySeconds; }
+    double getTailLengthSeconds() const override                { return LutoraConstants::maxDelaySeconds; }
     bool acceptsMidi() const override                           { return false; }
     bool producesMidi() const override                          { return false; }
     bool hasEditor() const override                             { return true; }
@@ -49,7 +42,7 @@ public:
     float delayTimeForNote (int index);
 
     // Last tempo seen from the host; written by the audio thread and the note functions.
-    std::atomic<double> hostBpm { defaultHostBpm };
+    std::atomic<double> hostBpm { LutoraConstants::defaultHostBpm };
 
     //==============================================================================
     LutoraSignalChain& getSignalChain() noexcept                { return chain; }

@@ -1,7 +1,7 @@
 #include "engine/LutoraParameters.h"
 
 #include "engine/ImpulseResponseNames.h"
-#include "engine/LutoraAudioProcessor.h"
+#include "engine/LutoraConstants.h"
 #include "engine/TempoTables.h"
 
 #include <cmath>
@@ -36,12 +36,11 @@ namespace
     // 0 dB at mid travel of a -120..12 dB range.
     const float levelSkew = static_cast<float> (std::log (0.5) / std::log (120.0 / 132.0));
 
-    constexpr float minDelayMs = LutoraAudioProcessor::minDelaySeconds * 1000.0f;
-    constexpr float maxDelayMs = LutoraAudioProcessor::maxDelaySeconds * 1000.0f;
+    constexpr float minDelayMs = LutoraConstants::minDelaySeconds * 1000.0f;
+    constexpr float maxDelayMs = LutoraConstants::maxDelaySeconds * 1000.0f;
 
     std::array<Row, numParameters> makeTable()
     {
-        using P = LutoraAudioProcessor;
 
         return { {
             floating ("InLevel",       "Input Level",      -120.0f, 12.0f,    0.1f,   levelSkew, 0.0f,     "",     Style::decibel),
@@ -69,7 +68,7 @@ namespace
             toggle   ("ModPower",      "Modulation Power", false),
             toggle   ("ModSync",       "Modulation Sync",  true),
             choice   ("ModMode",       "Modulation Mode",  modModeNames, 0),
-            floating ("ModRate",       "Modulation Rate",  P::minModRate, P::maxModRate, 0.1f, 1.0f, 5.1f, "Hz", Style::framework),
+            floating ("ModRate",       "Modulation Rate",  LutoraConstants::minModRate, LutoraConstants::maxModRate, 0.1f, 1.0f, 5.1f, "Hz", Style::framework),
             choice   ("ModRateNote",   "Modulation Note",  TempoTables::tempoRatioNames, 13),
             floating ("ModDepth",      "Modulation Depth", 0.0f,    10.0f,    0.1f,   1.0f,      2.0f,     "",     Style::framework),
             toggle   ("DelayPower",    "Delay Power",      false),

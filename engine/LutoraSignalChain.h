@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/LutoraConstants.h"
 #include "engine/LutoraStageTargets.h"
 #include "engine/dsp/BasicCompressor.h"
 #include "engine/dsp/DelaySmooth.h"
@@ -26,12 +27,7 @@
 class LutoraSignalChain : public LutoraStageTargets
 {
 public:
-    // Chain constants.
-    static constexpr double smoothingSeconds = 0.05;
-    static constexpr double meterTimeConstant = 1.0;
-    static constexpr float maxDelaySeconds = 3.0f;
-    static constexpr double compressorMeterTimeConstant = 0.001;
-    static constexpr double impulseResponseSampleRate = 44100.0;
+    static constexpr double smoothingSeconds = LutoraConstants::smoothingSeconds;
 
     LutoraSignalChain();
 
@@ -82,9 +78,9 @@ private:
     std::atomic<double> sampleRate { 0.0 };
     int maximumBlockSize = 0;
 
-    CA::LevelMeasurement<float, 2> inputMeter { meterTimeConstant }, outputMeter { meterTimeConstant };
+    CA::LevelMeasurement<float, 2> inputMeter { LutoraConstants::meterTimeConstant }, outputMeter { LutoraConstants::meterTimeConstant };
     CA::BasicCompressor<float, 2> compressor;
-    MicSection micSection { impulseResponseSampleRate };
+    MicSection micSection { LutoraConstants::impulseResponseSampleRate };
 
     CA::InterleavedBuffer<float, 2> workBlock, delayScratch, reverbScratch;
 
@@ -94,7 +90,7 @@ private:
     juce::dsp::Panner<float> panner;
     juce::dsp::DryWetMixer<float> blendMixer;
     CA::DryWetMixerInterleave<float, 2> delayMixer, reverbMixer;
-    CA::DelaySmooth<float, 2> delay { maxDelaySeconds };
+    CA::DelaySmooth<float, 2> delay { LutoraConstants::maxDelaySeconds };
     ReverbInterleave reverb;
     CA::InterleaveGain<float, 2> inputGain, outputGain;
     GritStage<float, 2> grit;
