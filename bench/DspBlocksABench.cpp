@@ -8,69 +8,13 @@
 #include "engine/dsp/SmoothedLatticeFilter.h"
 #include "engine/dsp/VoicingFilters.h"
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <vector>
+#include "BenchSupport.h"
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockFrames = 128;
-const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockFrames, 2 };
+using namespace BenchSupport;
 
-enum class Input { noise, silenceAfterLoud };
-
-struct Frames
-{
-    static constexpr int stockBlocks = 64;
-    std::vector<float> stock = std::vector<float> ((size_t) (2 * blockFrames * stockBlocks));
-    std::vector<float> block = std::vector<float> (2 * blockFrames);
-    int next = 0;
-
-    Frames()
-    {
-        juce::Random random (11);
-        for (auto& v : stock)
-            v = random.nextFloat() * 2.0f - 1.0f;
-    }
-
-    CA::InterleavedView<float, 2> fill (Input input)
-    {
-        if (input == Input::noise)
-        {
-            const auto* src = stock.data() + (size_t) (2 * blockFrames * next);
-            std::copy (src, src + 2 * blockFrames, block.begin());
-            next = (next + 1) % stockBlocks;
-        }
-        else
-        {
-            std::fill (block.begin(), block.end(), 0.0f);
-        }
-
-        return { block.data(), blockFrames };
-    }
-};
-
-template <typename ProcessBlock>
-void runBlocks (benchmark::State& state, Input input, ProcessBlock&& processBlock)
-{
-    Frames frames;
-
-    if (input == Input::silenceAfterLoud)
-        for (int i = 0; i < (int) (2 * rate) / blockFrames; ++i)
-            processBlock (frames.fill (Input::noise));
-
-    for (auto _ : state)
-    {
-        processBlock (frames.fill (input));
-        benchmark::DoNotOptimize (frames.block.data());
-        benchmark::ClobberMemory();
-    }
-
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockFrames * 1.0e-9,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+constexpr int noiseSeed = 11;
 
 void LatticeBell (benchmark::State& state, Input input)
 {
@@ -78,7 +22,7 @@ void LatticeBell (benchmark::State& state, Input input)
     filter.prepare (spec);
     filter.setCoefficients (*CA::CoeffLattice<float>::makeBell (rate, 1550.0f, 0.9f, 2.0f));
     filter.reset();
-    runBlocks (state, input, [&] (auto v) { filter.process (v); });
+    runBlocks (state, input, noiseSeed, [&] (auto v) { filter.process (v); });
 }
 
 // Coefficients moving all the time: every block starts a new glide.
@@ -89,7 +33,7 @@ void LatticeBellGliding (benchmark::State& state, Input input)
     const auto low = CA::CoeffLattice<float>::makeBell (rate, 59.0f, 0.64f, 0.316f);
     const auto high = CA::CoeffLattice<float>::makeBell (rate, 59.0f, 0.64f, 3.16f);
     bool up = false;
-    runBlocks (state, input, [&] (auto v) {
+    runBlocks (state, input, noiseSeed, [&] (auto v) {
         filter.setCoefficients (up ? *high : *low);
         up = ! up;
         filter.process (v);
@@ -101,14 +45,14 @@ void VoicingBiquad (benchmark::State& state, Input input)
     InterleavedIirFilter<float, 2> filter;
     filter.setCoefficients (*designVoicingFilters (rate)[6].coefficients);
     filter.prepare (spec);
-    runBlocks (state, input, [&] (auto v) { filter.processBiquadInterleaved (v); });
+    runBlocks (state, input, noiseSeed, [&] (auto v) { filter.processBiquadInterleaved (v); });
 }
 
 void OversamplerRoundTrip (benchmark::State& state, Input input)
 {
     IirOversampler<float, 2> os (IirOversampler<float, 2>::factorForSampleRate (rate));
     os.prepare (spec);
-    runBlocks (state, input, [&] (auto v) {
+    runBlocks (state, input, noiseSeed, [&] (auto v) {
         os.processSamplesUp (v);
         os.processSamplesDown (v);
     });
@@ -119,7 +63,7 @@ void Grit (benchmark::State& state, Input input)
     GritStage<float, 2> grit;
     grit.setAmount (0.5f);
     grit.prepare (spec);
-    runBlocks (state, input, [&] (auto v) { grit.process (v); });
+    runBlocks (state, input, noiseSeed, [&] (auto v) { grit.process (v); });
 }
 
 void Modulation (benchmark::State& state, Input input, int mode)
@@ -130,7 +74,7 @@ void Modulation (benchmark::State& state, Input input, int mode)
     modulation.setDepth (0.5f);
     modulation.setRateHz (5.1f);
     modulation.prepare (spec);
-    runBlocks (state, input, [&] (auto v) { modulation.process (v); });
+    runBlocks (state, input, noiseSeed, [&] (auto v) { modulation.process (v); });
 }
 
 void Chorus (benchmark::State& state, Input input)     { Modulation (state, input, 0); }

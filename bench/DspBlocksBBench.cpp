@@ -8,74 +8,15 @@
 #include "engine/dsp/LevelMeasurement.h"
 #include "engine/dsp/ReverbInterleave.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockFrames = 128;
-const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockFrames, 2 };
+using namespace BenchSupport;
 
-enum class Input { noise, silenceAfterLoud };
-
-// The work block, refilled before every call from a stock of noise (or with zeros); the
-// refill is a plain copy of 1 KiB and is timed with the block.
-struct Signal
-{
-    static constexpr int stockBlocks = 64;
-    std::vector<float> stock = std::vector<float> ((size_t) (2 * blockFrames * stockBlocks));
-    std::vector<float> frames = std::vector<float> (2 * blockFrames);
-    int next = 0;
-
-    Signal()
-    {
-        juce::Random random (3);
-        for (auto& v : stock)
-            v = random.nextFloat() * 2.0f - 1.0f;
-    }
-
-    CA::InterleavedView<float, 2> fill (Input input)
-    {
-        if (input == Input::noise)
-        {
-            const auto* src = stock.data() + (size_t) (2 * blockFrames * next);
-            std::copy (src, src + 2 * blockFrames, frames.begin());
-            next = (next + 1) % stockBlocks;
-        }
-        else
-        {
-            std::fill (frames.begin(), frames.end(), 0.0f);
-        }
-
-        return { frames.data(), blockFrames };
-    }
-};
-
-// Runs `processBlock` on blocks of noise or, after 2 s of loud noise, on silence.
-template <typename ProcessBlock>
-void runBlocks (benchmark::State& state, Input input, ProcessBlock&& processBlock)
-{
-    Signal signal;
-
-    if (input == Input::silenceAfterLoud)
-        for (int b = 0; b < 2 * (int) rate / blockFrames; ++b)
-            processBlock (signal.fill (Input::noise));
-
-    int64_t frames = 0;
-
-    for (auto _ : state)
-    {
-        processBlock (signal.fill (input));
-        benchmark::ClobberMemory();
-        frames += blockFrames;
-    }
-
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) frames * 1.0e-9,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+constexpr int noiseSeed = 3;
 
 void BM_InterleaveGain (benchmark::State& state, Input input)
 {
@@ -83,7 +24,7 @@ void BM_InterleaveGain (benchmark::State& state, Input input)
     gain.prepare (spec);
     int block = 0;
 
-    runBlocks (state, input, [&] (auto view)
+    runBlocks (state, input, noiseSeed, [&] (auto view)
     {
         if (++block % 64 == 0)   // keep the ramp busy now and then
             gain.setGainDecibels ((block / 64) % 2 == 0 ? -6.0f : 3.0f);
@@ -96,7 +37,7 @@ void BM_LevelMeasurement (benchmark::State& state, Input input)
 {
     CA::LevelMeasurement<float, 2> meter (1.0);
     meter.prepare (spec);
-    runBlocks (state, input, [&] (auto view) { meter.process (view); });
+    runBlocks (state, input, noiseSeed, [&] (auto view) { meter.process (view); });
 }
 
 void BM_DryWetMixerInterleave (benchmark::State& state, Input input)
@@ -106,7 +47,7 @@ void BM_DryWetMixerInterleave (benchmark::State& state, Input input)
     mixer.setMix (0.5f);
     mixer.prepare (spec);
     std::vector<float> wet (2 * blockFrames, 0.25f);
-    runBlocks (state, input, [&] (auto view) { mixer.mixWet (view, { wet.data(), blockFrames }); });
+    runBlocks (state, input, noiseSeed, [&] (auto view) { mixer.mixWet (view, { wet.data(), blockFrames }); });
 }
 
 void BM_BasicCompressor (benchmark::State& state, Input input)
@@ -119,7 +60,7 @@ void BM_BasicCompressor (benchmark::State& state, Input input)
     compressor.setMakeup (2.0f);
     compressor.setMix (1.0f);
     compressor.prepare (spec);
-    runBlocks (state, input, [&] (auto view) { compressor.process (view); });
+    runBlocks (state, input, noiseSeed, [&] (auto view) { compressor.process (view); });
 }
 
 void BM_DelaySmooth (benchmark::State& state, Input input)
@@ -128,7 +69,7 @@ void BM_DelaySmooth (benchmark::State& state, Input input)
     delay.setFeedback (0.9f);
     delay.prepare (spec);
     delay.setPendingDelay (4800);
-    runBlocks (state, input, [&] (auto view) { delay.process (view); });
+    runBlocks (state, input, noiseSeed, [&] (auto view) { delay.process (view); });
 }
 
 void BM_ReverbInterleave (benchmark::State& state, Input input)
@@ -136,7 +77,7 @@ void BM_ReverbInterleave (benchmark::State& state, Input input)
     ReverbInterleave reverb;
     reverb.setParameters ({ 0.9f, 0.73f, 1.0f, 0.0f, 1.0f, 0.0f });
     reverb.prepare (spec);
-    runBlocks (state, input, [&] (auto view) { reverb.process (view); });
+    runBlocks (state, input, noiseSeed, [&] (auto view) { reverb.process (view); });
 }
 }
 

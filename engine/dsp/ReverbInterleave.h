@@ -168,65 +168,14 @@ private:
         x -= 0.1f;
     }
 
-    class CombFilter
+    // The storage both filter kinds run on: a circular line read and then written at one index.
+    class CircularLine
     {
     public:
+        // Allocates only when the size changes; always leaves the line silent.
         void setSize (int newSize)
         {
-            if (newSize != static_cast<int> (buffer.size()))
-            {
-                index = 0;
-                buffer.assign ((size_t) newSize, 0.0f);
-            }
-
-            clear();
-        }
-
-        void clear() noexcept
-        {
-            last = 0;
-            std::fill (buffer.begin(), buffer.end(), 0.0f);
-        }
-
-        int size() const noexcept   { return static_cast<int> (buffer.size()); }
-
-        float process (float input, float damp, float feedbackLevel) noexcept
-        {
-            const float output = buffer[(size_t) index];
-            last = (output * (1.0f - damp)) + (last * damp);
-            undenormalise (last);
-
-            float temp = input + (last * feedbackLevel);
-            undenormalise (temp);
-            buffer[(size_t) index] = temp;
-
-            if (++index >= size())
-                index = 0;
-
-            return output;
-        }
-
-        template <typename Function>
-        void forEachStateValue (Function& f) const
-        {
-            f (last);
-
-            for (auto v : buffer)
-                f (v);
-        }
-
-    private:
-        std::vector<float> buffer;
-        int index = 0;
-        float last = 0;
-    };
-
-    class AllPassFilter
-    {
-    public:
-        void setSize (int newSize)
-        {
-            if (newSize != static_cast<int> (buffer.size()))
+            if (newSize != size())
             {
                 index = 0;
                 buffer.assign ((size_t) newSize, 0.0f);
@@ -238,17 +187,14 @@ private:
         void clear() noexcept       { std::fill (buffer.begin(), buffer.end(), 0.0f); }
         int size() const noexcept   { return static_cast<int> (buffer.size()); }
 
-        float process (float input) noexcept
+        float read() const noexcept { return buffer[(size_t) index]; }
+
+        void writeAndAdvance (float value) noexcept
         {
-            const float bufferedValue = buffer[(size_t) index];
-            float temp = input + (bufferedValue * 0.5f);
-            undenormalise (temp);
-            buffer[(size_t) index] = temp;
+            buffer[(size_t) index] = value;
 
             if (++index >= size())
                 index = 0;
-
-            return bufferedValue - input;
         }
 
         template <typename Function>
@@ -261,6 +207,72 @@ private:
     private:
         std::vector<float> buffer;
         int index = 0;
+    };
+
+    class CombFilter
+    {
+    public:
+        void setSize (int newSize)
+        {
+            line.setSize (newSize);
+            last = 0;
+        }
+
+        void clear() noexcept
+        {
+            last = 0;
+            line.clear();
+        }
+
+        int size() const noexcept   { return line.size(); }
+
+        float process (float input, float damp, float feedbackLevel) noexcept
+        {
+            const float output = line.read();
+            last = (output * (1.0f - damp)) + (last * damp);
+            undenormalise (last);
+
+            float temp = input + (last * feedbackLevel);
+            undenormalise (temp);
+            line.writeAndAdvance (temp);
+
+            return output;
+        }
+
+        template <typename Function>
+        void forEachStateValue (Function& f) const
+        {
+            f (last);
+            line.forEachStateValue (f);
+        }
+
+    private:
+        CircularLine line;
+        float last = 0;
+    };
+
+    class AllPassFilter
+    {
+    public:
+        void setSize (int newSize)  { line.setSize (newSize); }
+        void clear() noexcept       { line.clear(); }
+        int size() const noexcept   { return line.size(); }
+
+        float process (float input) noexcept
+        {
+            const float bufferedValue = line.read();
+            float temp = input + (bufferedValue * 0.5f);
+            undenormalise (temp);
+            line.writeAndAdvance (temp);
+
+            return bufferedValue - input;
+        }
+
+        template <typename Function>
+        void forEachStateValue (Function& f) const   { line.forEachStateValue (f); }
+
+    private:
+        CircularLine line;
     };
 
     // rate x tuning / 44100 in whole samples; at least 1 so a silly rate cannot leave a

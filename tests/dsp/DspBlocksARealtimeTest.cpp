@@ -89,6 +89,34 @@ struct Blocks
         };
     }
 };
+
+// Runs 2000 blocks of the same noise through processBlock while another thread calls
+// changeControls (0, 1, 2, ...) until they are done; true if every output sample stayed finite
+// and below limit.
+template <typename ChangeControls, typename ProcessBlock>
+bool staysBoundedWhileControlsChange (float limit, ChangeControls&& changeControls, ProcessBlock&& processBlock)
+{
+    std::atomic<bool> done { false };
+    std::thread controls ([&] {
+        for (int i = 0; ! done.load(); ++i)
+            changeControls (i);
+    });
+
+    auto signal = stereoNoise (blockFrames, 0.5f);
+    bool bounded = true;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        auto copy = signal;
+        processBlock (CA::InterleavedView<float, 2> { copy.data(), blockFrames });
+        for (auto s : copy)
+            bounded = bounded && std::isfinite (s) && std::abs (s) < limit;
+    }
+
+    done = true;
+    controls.join();
+    return bounded;
+}
 }
 
 TEST (DspBlocksRealtime, ProcessingAllocatesNothing)
@@ -155,25 +183,10 @@ TEST (DspBlocksRealtime, LatticeTakesCoefficientSetsFromAnotherThread)
     filter.prepare (spec);
     filter.setCoefficients (*Lattice::makeBell (rate, 1550.0f, 0.9f, 1.0f));
 
-    std::atomic<bool> done { false };
-    std::thread writer ([&] {
-        for (int i = 0; ! done.load(); ++i)
-            filter.setCoefficients (*Lattice::makeBell (rate, 400.0f + (float) (i % 1200), 0.9f, (i % 2) ? 3.0f : 0.33f));
-    });
+    const auto finite = staysBoundedWhileControlsChange (100.0f,
+        [&] (int i) { filter.setCoefficients (*Lattice::makeBell (rate, 400.0f + (float) (i % 1200), 0.9f, (i % 2) ? 3.0f : 0.33f)); },
+        [&] (CA::InterleavedView<float, 2> v) { filter.process (v); });
 
-    auto signal = stereoNoise (blockFrames, 0.5f);
-    bool finite = true;
-
-    for (int i = 0; i < 2000; ++i)
-    {
-        auto copy = signal;
-        filter.process ({ copy.data(), blockFrames });
-        for (auto s : copy)
-            finite = finite && std::isfinite (s) && std::abs (s) < 100.0f;
-    }
-
-    done = true;
-    writer.join();
     EXPECT_TRUE (finite);
     EXPECT_EQ (filter.getOrder(), 2);
 }
@@ -185,31 +198,20 @@ TEST (DspBlocksRealtime, GritAndModulationControlsChangeFromAnotherThread)
     grit.prepare (spec);
     modulation.prepare (spec);
 
-    std::atomic<bool> done { false };
-    std::thread controls ([&] {
-        for (int i = 0; ! done.load(); ++i)
+    const auto bounded = staysBoundedWhileControlsChange (10.0f,
+        [&] (int i)
         {
             grit.setAmount ((float) (i % 101) / 100.0f);
             modulation.setPower (i % 3 != 0);
             modulation.setMode (i % 2);
             modulation.setDepth ((float) (i % 11) / 10.0f);
             modulation.setRateHz (0.3f + (float) (i % 57) / 10.0f);
-        }
-    });
+        },
+        [&] (CA::InterleavedView<float, 2> v)
+        {
+            grit.process (v);
+            modulation.process (v);
+        });
 
-    auto signal = stereoNoise (blockFrames, 0.5f);
-    bool bounded = true;
-
-    for (int i = 0; i < 2000; ++i)
-    {
-        auto copy = signal;
-        grit.process ({ copy.data(), blockFrames });
-        modulation.process ({ copy.data(), blockFrames });
-        for (auto s : copy)
-            bounded = bounded && std::isfinite (s) && std::abs (s) < 10.0f;
-    }
-
-    done = true;
-    controls.join();
     EXPECT_TRUE (bounded);
 }

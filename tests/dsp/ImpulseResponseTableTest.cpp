@@ -8,21 +8,6 @@
 
 using namespace ImpulseResponseWavs;
 
-namespace
-{
-    std::vector<float> samplesOf (const juce::AudioBuffer<float>& buffer)
-    {
-        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
-    }
-
-    std::vector<float> unitImpulse()
-    {
-        std::vector<float> v (fullLength, 0.0f);
-        v[0] = 1.0f;
-        return v;
-    }
-}
-
 TEST (ImpulseResponseTable, ResourceNamesFollowTheEmbeddedNaming)
 {
     struct Case { int guitar, mic; bool piezo; int row, column; bool side; const char* expected; };

@@ -60,6 +60,20 @@ namespace ImpulseResponseWavs
         return values;
     }
 
+    // Channel 0 of a buffer, e.g. an interpolated response, as plain values.
+    inline std::vector<float> samplesOf (const juce::AudioBuffer<float>& buffer)
+    {
+        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+    }
+
+    // What an empty cell or grid stands for: a full-length response that passes audio unchanged.
+    inline std::vector<float> unitImpulse()
+    {
+        std::vector<float> v (fullLength, 0.0f);
+        v[0] = 1.0f;
+        return v;
+    }
+
     // A name -> WAV table with BinaryData::getNamedResource's calling convention.
     struct ResourceStore
     {

@@ -37,18 +37,6 @@ namespace
         juce::MemoryBlock wavs[3][3];
         std::vector<float> cells[3][3];
     };
-
-    std::vector<float> samplesOf (const juce::AudioBuffer<float>& buffer)
-    {
-        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
-    }
-
-    std::vector<float> unitImpulse()
-    {
-        std::vector<float> v (fullLength, 0.0f);
-        v[0] = 1.0f;
-        return v;
-    }
 }
 
 TEST (IrGrid, CentreAndCornersGiveTheMeasuredCellsExactly)

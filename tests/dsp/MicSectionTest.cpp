@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
 
 // JUCE's own single-step message dispatch (no modal loops on this platform).
@@ -166,6 +167,14 @@ namespace
                 worst = k;
         EXPECT_NEAR (actual[worst], expected[worst], tolerance) << what << ", worst at sample " << worst;
     }
+
+    // The stereo section now plays the blend at (x, y) of the given MID and SIDE families.
+    void expectPlays (LoadedSection& s, Family mid, Family side, float x, float y, const std::string& note = {})
+    {
+        const auto out = s.captureImpulse (2, fullLength);
+        expectSameResponse (out[0], expectedResponse (mid, x, y), ("MID" + note).c_str());
+        expectSameResponse (out[1], expectedResponse (side, x, y), ("SIDE" + note).c_str());
+    }
 }
 
 TEST (MicSection, RebuildBeforePrepareIsDroppedAndMadeGoodLater)
@@ -201,9 +210,7 @@ TEST (MicSection, SeveralChangesCoalesceIntoOneRebuildOfTheLatestSelection)
     ASSERT_TRUE (s.waitUntilPlaying (fullLength));
     EXPECT_EQ (s.section.getNumLoads(), 1);
 
-    const auto out = s.captureImpulse (2, fullLength);
-    expectSameResponse (out[0], expectedResponse (pzMid, 0.3f, 0.8f), "MID");
-    expectSameResponse (out[1], expectedResponse (pzSide, 0.3f, 0.8f), "SIDE");
+    expectPlays (s, pzMid, pzSide, 0.3f, 0.8f);
 }
 
 TEST (MicSection, OnlyTheNewestWaitingResponseIsLoaded)
@@ -220,9 +227,7 @@ TEST (MicSection, OnlyTheNewestWaitingResponseIsLoaded)
     ASSERT_TRUE (s.waitUntilPlaying (fullLength));
     EXPECT_EQ (s.section.getNumLoads(), 1);
 
-    const auto out = s.captureImpulse (2, fullLength);
-    expectSameResponse (out[0], expectedResponse (pkMid, 1.0f, 1.0f), "MID");
-    expectSameResponse (out[1], expectedResponse (pkSide, 1.0f, 1.0f), "SIDE");
+    expectPlays (s, pkMid, pkSide, 1.0f, 1.0f);
 }
 
 TEST (MicSection, HeldLockNeverBlocksTheAudioThreadWhichKeepsTheOldResponse)
@@ -244,9 +249,7 @@ TEST (MicSection, HeldLockNeverBlocksTheAudioThreadWhichKeepsTheOldResponse)
         s.processSilence (20 * blockSize);
         EXPECT_EQ (s.section.getNumLoads(), 1);
 
-        const auto out = s.captureImpulse (2, fullLength);
-        expectSameResponse (out[0], expectedResponse (pkMid, 0.0f, 0.0f), "MID kept");
-        expectSameResponse (out[1], expectedResponse (pkSide, 0.0f, 0.0f), "SIDE kept");
+        expectPlays (s, pkMid, pkSide, 0.0f, 0.0f, " kept");
     }
 
     s.processSilence (blockSize);
@@ -276,9 +279,7 @@ TEST_P (MicSectionPickup, ImpulseReturnsTheInterpolatedMidAndSideResponses)
     pumpMessages();
     ASSERT_TRUE (s.waitUntilPlaying (fullLength));
 
-    const auto out = s.captureImpulse (2, fullLength);
-    expectSameResponse (out[0], expectedResponse (pickup == 0 ? pkMid : pzMid, 0.3f, 0.8f), "MID");
-    expectSameResponse (out[1], expectedResponse (pickup == 0 ? pkSide : pzSide, 0.3f, 0.8f), "SIDE");
+    expectPlays (s, pickup == 0 ? pkMid : pzMid, pickup == 0 ? pkSide : pzSide, 0.3f, 0.8f);
 }
 
 INSTANTIATE_TEST_SUITE_P (MagneticAndPiezo, MicSectionPickup, ::testing::Values (0, 1));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 // Small processors and helpers shared by the engine tests.
@@ -126,6 +127,20 @@ namespace EngineTest
             juce::FloatVectorOperations::fill (buffer.getWritePointer (c), value, samples);
         return buffer;
     }
+
+    // A host that reports a tempo, or nothing when bpm is 0; bpm may change while audio runs.
+    struct TempoPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            if (bpm > 0.0)
+                info.setBpm (bpm);
+            return info;
+        }
+
+        std::atomic<double> bpm { 0.0 };
+    };
 
     // Counts change messages, delivered at once by dispatchPendingMessages.
     struct ChangeCounter : juce::ChangeListener

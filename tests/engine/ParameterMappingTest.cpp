@@ -12,6 +12,7 @@ namespace
 {
     using Lattice = CA::CoeffLattice<double>;
     using Targets = LutoraStageTargets;
+    using EngineTest::TempoPlayHead;
     const double q0 = std::sqrt (2.0) / 2.0;
 
     // The mapping's rules, written out again in double.
@@ -321,20 +322,6 @@ namespace
         { 19, maxPeriod,   maxPeriod },    // 5/2 and every longer ratio
         { 25, maxPeriod,   maxPeriod },
         { 33, maxPeriod,   maxPeriod },    // 32/1
-    };
-
-    // A host that reports a tempo, or nothing when bpm is 0.
-    struct TempoPlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            if (bpm > 0.0)
-                info.setBpm (bpm);
-            return info;
-        }
-
-        std::atomic<double> bpm { 0.0 };
     };
 
     // The product processor with a second mapping on a recording fake, fed by the same

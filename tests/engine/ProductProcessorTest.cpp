@@ -9,19 +9,6 @@ namespace
         TemporaryHome home;
     };
 
-    struct TempoPlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            if (bpm > 0.0)
-                info.setBpm (bpm);
-            return info;
-        }
-
-        double bpm = 0.0;
-    };
-
     juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
     {
         juce::AudioProcessor::BusesLayout l;

@@ -1,6 +1,7 @@
 #include "EngineFixtures.h"
 
 #include "engine/LutoraParameters.h"
+#include "support/StateBlocks.h"
 
 #include <random>
 
@@ -58,16 +59,6 @@ namespace
         ASSERT_EQ (actual.size(), expected.size());
         for (size_t i = 0; i < actual.size(); ++i)
             EXPECT_NEAR (actual[i], expected[i], 1e-6f) << what << " parameter " << i;
-    }
-
-    juce::MemoryBlock rawBlock (const char* magic, juce::int32 length, const juce::String& text)
-    {
-        juce::MemoryOutputStream out;
-        out.write (magic, 4);
-        out.writeInt (length);
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return out.getMemoryBlock();
     }
 }
 
@@ -143,7 +134,7 @@ TEST_F (ProcessorState, StoredLengthLongerThanTheBlockUsesTheBytesPresent)
     xml->getChildByAttribute ("id", "Grit")->setAttribute ("value", 33.0);
     const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine());
 
-    const auto b = rawBlock ("VC2!", 1 << 20, text);
+    const auto b = stateBlock ("VC2!", 1 << 20, text);
     processor.setStateInformation (b.getData(), static_cast<int> (b.getSize()));
     EXPECT_NEAR (processor.getParameterFloat ("Grit"), 33.0f, 1e-6f);
 }
@@ -163,11 +154,11 @@ TEST_F (ProcessorState, MalformedBlocksChangeNothing)
     std::vector<std::pair<const char*, juce::MemoryBlock>> cases;
     cases.emplace_back ("empty", juce::MemoryBlock());
     cases.emplace_back ("eight bytes", juce::MemoryBlock ("VC2!\x04\0\0\0", 8));
-    cases.emplace_back ("wrong magic", rawBlock ("VC3!", goodText.getNumBytesAsUTF8(), goodText));
-    cases.emplace_back ("length zero", rawBlock ("VC2!", 0, goodText));
-    cases.emplace_back ("negative length", rawBlock ("VC2!", -5, goodText));
-    cases.emplace_back ("not xml", rawBlock ("VC2!", 20, "this is not xml at all"));
-    cases.emplace_back ("truncated xml", rawBlock ("VC2!", 30, goodText.substring (0, 30)));
+    cases.emplace_back ("wrong magic", stateBlock ("VC3!", goodText.getNumBytesAsUTF8(), goodText));
+    cases.emplace_back ("length zero", stateBlock ("VC2!", 0, goodText));
+    cases.emplace_back ("negative length", stateBlock ("VC2!", -5, goodText));
+    cases.emplace_back ("not xml", stateBlock ("VC2!", 20, "this is not xml at all"));
+    cases.emplace_back ("truncated xml", stateBlock ("VC2!", 30, goodText.substring (0, 30)));
     cases.emplace_back ("wrong root tag", block (*wrongTag));
 
     std::mt19937 random (1234);

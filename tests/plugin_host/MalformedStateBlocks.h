@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/StateBlocks.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -11,16 +13,6 @@ struct MalformedStateBlock
     const char* name;
     juce::MemoryBlock bytes;
 };
-
-inline juce::MemoryBlock stateBlock (const char magic[4], juce::int32 length, const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.write (magic, 4);
-    out.writeInt (length);
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
 
 inline juce::MemoryBlock withLength (const juce::String& text)
 {

@@ -87,17 +87,25 @@ namespace ResGen
             g.fillRect (area);
         }
 
+        // A dark plate for a whole picture: a top-to-bottom gradient, brushed grain and
+        // darkened edges.
+        void brushedPlate (Graphics& g, const Image& image, Colour top, Colour bottom,
+                           std::uint64_t grainSeed, float grain, float edgeShade)
+        {
+            const auto area = image.getBounds().toFloat();
+
+            g.setGradientFill (juce::ColourGradient (top, 0, 0, bottom, 0, area.getHeight(), false));
+            g.fillRect (area);
+            brushedTexture (g, image.getWidth(), image.getHeight(), grainSeed, grain);
+            vignette (g, area, edgeShade);
+        }
+
         //==============================================================================
         Image background()
         {
             auto image = makeImage (2539, 1025);
             Graphics g (image);
-            const auto area = image.getBounds().toFloat();
-
-            g.setGradientFill (juce::ColourGradient (Colour (0xff1c1e21), 0, 0, Colour (0xff0e0f11), 0, area.getHeight(), false));
-            g.fillRect (area);
-            brushedTexture (g, image.getWidth(), image.getHeight(), 0xbac6ull, 0.035f);
-            vignette (g, area, 0.55f);
+            brushedPlate (g, image, Colour (0xff1c1e21), Colour (0xff0e0f11), 0xbac6ull, 0.035f, 0.55f);
             return image;
         }
 
@@ -391,12 +399,7 @@ namespace ResGen
         {
             auto image = makeImage (2212, 850);
             Graphics g (image);
-            const auto area = image.getBounds().toFloat();
-
-            g.setGradientFill (juce::ColourGradient (Colour (0xff1d1f23), 0, 0, Colour (0xff0d0e10), 0, area.getHeight(), false));
-            g.fillRect (area);
-            brushedTexture (g, image.getWidth(), image.getHeight(), 0xab0a7ull, 0.03f);
-            vignette (g, area, 0.5f);
+            brushedPlate (g, image, Colour (0xff1d1f23), Colour (0xff0d0e10), 0xab0a7ull, 0.03f, 0.5f);
 
             rosette (g, { 400.0f, 400.0f }, 290.0f);
 
