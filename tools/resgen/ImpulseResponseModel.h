@@ -37,7 +37,7 @@ namespace ResGen
     int sampleCount (const Placement&);
 
     // Loudness of a SIDE response relative to its MID, on the guitar-like measure (loudnessDb in
-    // Spectrum.h): the side capture gains on the front as the microphone backs off and the room
+    // FrequencyAnalysis.h): the side capture gains on the front as the microphone backs off and the room
     // takes over.
     double sideLevelDb (int column);
 

@@ -4,7 +4,7 @@
 
 #include "ImpulseResponseModel.h"
 #include "Pictures.h"
-#include "Spectrum.h"
+#include "FrequencyAnalysis.h"
 #include "WavFile.h"
 
 #include <juce_core/juce_core.h>
