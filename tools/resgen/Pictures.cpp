@@ -1,12 +1,14 @@
 #include "Pictures.h"
 
 #include "GuitarBodies.h"
-#include "PanelLayout.h"
+#include "PanelPrint.h"
 #include "Prng.h"
 #include "engine/ImpulseResponseNames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace ResGen
 {
@@ -44,21 +46,116 @@ namespace ResGen
             return Image (Image::ARGB, width, height, true, juce::SoftwareImageType());
         }
 
-        // Draws frame k of an n-frame vertical strip with the given painter.
-        Image drawStrip (int width, int frameHeight, int frames, const std::function<void (Graphics&, int)>& paintFrame)
+        // Gaussian blur of a premultiplied ARGB image within one area, its edges held. The editor
+        // draws every picture shrunk by bilinear sampling of single pixels, so detail finer than
+        // the sampling step would break up or flicker between frames.
+        void soften (Image& image, juce::Rectangle<int> area, float sigmaX, float sigmaY)
+        {
+            const Image::BitmapData data (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                          Image::BitmapData::readWrite);
+
+            auto pass = [&data] (float sigma, bool alongRows)
+            {
+                if (sigma <= 0.0f)
+                    return;
+
+                const auto radius = (int) std::ceil (3.0f * sigma);
+                std::vector<float> kernel ((size_t) (2 * radius + 1));
+                float total = 0.0f;
+
+                for (int i = -radius; i <= radius; ++i)
+                    total += kernel[(size_t) (i + radius)] = std::exp (-0.5f * (float) (i * i) / (sigma * sigma));
+
+                for (auto& w : kernel)
+                    w /= total;
+
+                const auto length = alongRows ? data.width : data.height;
+                const auto lines = alongRows ? data.height : data.width;
+                std::vector<float> line ((size_t) length * 4);
+
+                auto pixel = [&data, alongRows] (int across, int along)
+                {
+                    return reinterpret_cast<juce::PixelARGB*> (alongRows ? data.getPixelPointer (along, across) : data.getPixelPointer (across, along));
+                };
+
+                for (int l = 0; l < lines; ++l)
+                {
+                    for (int i = 0; i < length; ++i)
+                    {
+                        const auto* p = pixel (l, i);
+                        auto* out = &line[(size_t) i * 4];
+                        out[0] = p->getAlpha(); out[1] = p->getRed(); out[2] = p->getGreen(); out[3] = p->getBlue();
+                    }
+
+                    for (int i = 0; i < length; ++i)
+                    {
+                        float sum[4] {};
+
+                        for (int j = -radius; j <= radius; ++j)
+                        {
+                            const auto* in = &line[(size_t) juce::jlimit (0, length - 1, i + j) * 4];
+                            const auto w = kernel[(size_t) (j + radius)];
+
+                            for (int c = 0; c < 4; ++c)
+                                sum[c] += w * in[c];
+                        }
+
+                        auto value = [] (float v) { return (juce::uint8) juce::jlimit (0, 255, (int) (v + 0.5f)); };
+                        const auto alpha = value (sum[0]);
+                        pixel (l, i)->setARGB (alpha, std::min (alpha, value (sum[1])), std::min (alpha, value (sum[2])),
+                                               std::min (alpha, value (sum[3])));
+                    }
+                }
+            };
+
+            pass (sigmaX, true);
+            pass (sigmaY, false);
+        }
+
+        // The guitar and microphone pictures are shown at about a quarter of their size.
+        Image softened (Image image, float sigma)
+        {
+            soften (image, image.getBounds(), sigma, sigma);
+            return image;
+        }
+
+        struct Softening
+        {
+            float x, y;
+            Softening (float both) : x (both), y (both) {}
+            Softening (float sx, float sy) : x (sx), y (sy) {}
+        };
+
+        // Draws each frame of a vertical strip on its own and softens it there, so that no frame
+        // bleeds into the next and equal frames come out identical wherever they lie in the strip.
+        Image drawStrip (int width, int frameHeight, int frames, Softening softening,
+                         const std::function<void (Graphics&, int)>& paintFrame)
         {
             auto strip = makeImage (width, frameHeight * frames);
-            Graphics g (strip);
+            Graphics stripGraphics (strip);
 
             for (int k = 0; k < frames; ++k)
             {
-                Graphics::ScopedSaveState state (g);
-                g.reduceClipRegion (0, k * frameHeight, width, frameHeight);
-                g.setOrigin (0, k * frameHeight);
-                paintFrame (g, k);
+                auto frame = makeImage (width, frameHeight);
+
+                {
+                    Graphics g (frame);
+                    paintFrame (g, k);
+                }
+
+                soften (frame, frame.getBounds(), softening.x, softening.y);
+                stripGraphics.drawImageAt (frame, 0, k * frameHeight);
             }
 
             return strip;
+        }
+
+        void caption (Graphics& g, const Fonts& font, const char* text, juce::Rectangle<float> area, float height,
+                      Colour colour, juce::Justification justification = juce::Justification::centred)
+        {
+            g.setColour (colour);
+            g.setFont (font (height, 0.08f));
+            g.drawText (text, area, justification, false);
         }
 
         juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
@@ -110,36 +207,83 @@ namespace ResGen
         }
 
         //==============================================================================
-        void knobMarks (Graphics& g, const PanelLayout::Knob& knob)
+        // The panel, printed around the main view's control table.
+        using PanelPrint::toFloat;
+
+        const Colour controlInk (0xffaab0b8), scaleInk (0xff8d939b);
+
+        Colour inkColour (PanelPrint::Ink ink)
         {
-            // The knob picture fills (x - 1, y - 1, size, size); the marks ring it just outside its cap.
-            const auto size = (float) knob.size;
-            const juce::Point<float> centre ((float) knob.x - 1 + size / 2, (float) knob.y - 1 + size / 2);
-            const auto inner = size * 0.47f, outer = size * 0.53f;
-            constexpr int ticks = 11;
+            switch (ink)
+            {
+                case PanelPrint::Ink::title:
+                case PanelPrint::Ink::section:  return textColour;
+                case PanelPrint::Ink::maker:    return dimText;
+                case PanelPrint::Ink::control:  return controlInk;
+                case PanelPrint::Ink::scale:    return scaleInk;
+            }
+
+            return textColour;
+        }
+
+        void knobMarks (Graphics& g, const LutoraPanelLayout::Knob& knob)
+        {
+            const auto area = PanelPrint::knobArea (knob);
+            const auto size = area.getWidth();
+            const auto centre = area.getCentre();
+            const bool small = knob.size < 32;
+            const int ticks = small ? 5 : 11;   // eleven marks would merge into a ring on the small knobs
+            const auto inner = size * 0.475f, outer = size * (PanelPrint::knobMarkOuter - 0.02f);
 
             for (int i = 0; i < ticks; ++i)
             {
-                const auto angle = knobStartAngle + (knobEndAngle - knobStartAngle) * (float) i / (ticks - 1);
+                const auto angle = knobStartAngle + (knobEndAngle - knobStartAngle) * (float) i / (float) (ticks - 1);
                 const bool major = i == 0 || i == ticks - 1 || i == ticks / 2;
-                g.setColour (major ? textColour.withAlpha (0.8f) : dimText.withAlpha (0.6f));
-                g.drawLine ({ onCircle (centre, inner, angle), onCircle (centre, major ? outer + 0.6f : outer, angle) },
-                            major ? 0.55f : 0.4f);
+                g.setColour (major ? textColour.withAlpha (0.85f) : dimText.withAlpha (0.75f));
+                g.drawLine ({ onCircle (centre, inner, angle), onCircle (centre, major ? size * PanelPrint::knobMarkOuter : outer, angle) },
+                            major ? 0.75f : 0.6f);
             }
         }
 
-        void caption (Graphics& g, const Fonts& font, const char* text, juce::Rectangle<float> area, float height,
-                       Colour colour, juce::Justification justification = juce::Justification::centred)
+        // A recess printed into the plate: darker inside, shaded along its top, lit along its bottom.
+        void recess (Graphics& g, juce::Rectangle<float> r, float corner, Colour fill, float depth)
         {
-            g.setColour (colour);
-            g.setFont (font (height, 0.08f));
-            g.drawText (text, area, justification, false);
+            g.setColour (juce::Colours::white.withAlpha (0.07f * depth));
+            g.drawRoundedRectangle (r.translated (0, 0.45f), corner, 0.6f);
+            g.setColour (fill);
+            g.fillRoundedRectangle (r, corner);
+
+            Graphics::ScopedSaveState state (g);
+            Path inside;
+            inside.addRoundedRectangle (r, corner);
+            g.reduceClipRegion (inside);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f * depth), 0, r.getY(),
+                                                     juce::Colours::transparentBlack, 0, r.getY() + juce::jmin (3.0f, r.getHeight() * 0.5f), false));
+            g.fillRect (r);
+            g.setColour (juce::Colours::black.withAlpha (0.6f * depth));
+            g.drawRoundedRectangle (r.expanded (0.2f), corner, 0.6f);
         }
 
-        Image layout (const Fonts& font)
+        void meterSlot (Graphics& g, const LutoraPanelLayout::Rect& meter)
         {
-            using namespace PanelLayout;
-            auto image = makeImage (2539, 1025);
+            const auto slot = PanelPrint::meterSlot (meter);
+            recess (g, slot, 4.5f, Colour (0xff07080a), 1.0f);
+
+            // Scale marks every 6 dB on both sides, the longer ones beside the figures.
+            for (int db = 0; db >= (int) PanelPrint::meterFloorDb; db -= PanelPrint::meterScaleStepDb)
+            {
+                const auto y = PanelPrint::meterY (meter, (float) db);
+                const bool labelled = db % PanelPrint::meterLabelStepDb == 0 && db > (int) PanelPrint::meterFloorDb;
+                const auto length = labelled ? PanelPrint::meterMarkLength : PanelPrint::meterMarkLength * 0.6f;
+                g.setColour ((labelled ? controlInk : scaleInk).withAlpha (0.85f));
+                g.fillRect (slot.getX() - 0.6f - length, y - 0.3f, length, 0.6f);
+                g.fillRect (slot.getRight() + 0.6f, y - 0.3f, length, 0.6f);
+            }
+        }
+
+        void printPanel (Image& image, const Fonts& font)
+        {
+            using namespace LutoraPanelLayout;
             Graphics g (image);
             const auto pixels = image.getBounds().toFloat();
 
@@ -150,99 +294,88 @@ namespace ResGen
             g.addTransform (juce::AffineTransform::scale (image.getWidth() / (float) widthUnits,
                                                           image.getHeight() / (float) heightUnits));
 
-            // Name plate across the top.
-            caption (g, font, "LUTORA", { 10, 6, 120, 16 }, 14.0f, textColour, juce::Justification::centredLeft);
-            caption (g, font, "CORVELLA AUDIO", { 470, 9, 155, 10 }, 6.0f, dimText, juce::Justification::centredRight);
-            g.setColour (accent);
+            g.setColour (accent);   // under the product name
             g.fillRoundedRectangle (11, 22.5f, 18, 1.2f, 0.6f);
 
             for (const auto& section : sections)
             {
-                const auto frame = juce::Rectangle<int> (section.frame.x, section.frame.y, section.frame.w, section.frame.h).toFloat();
+                const auto frame = toFloat (section.frame);
                 g.setGradientFill (juce::ColourGradient (frameFill.brighter (0.08f), 0, frame.getY(), frameFill.darker (0.15f), 0, frame.getBottom(), false));
                 g.fillRoundedRectangle (frame, 3.0f);
                 g.setColour (juce::Colours::black.withAlpha (0.6f));
                 g.drawRoundedRectangle (frame.translated (0, 0.35f), 3.0f, 0.6f);
                 g.setColour (frameStroke);
-                g.drawRoundedRectangle (frame, 3.0f, 0.45f);
-
-                const auto area = juce::Rectangle<int> (section.captionArea.x, section.captionArea.y,
-                                                        section.captionArea.w, section.captionArea.h).toFloat();
-                const bool besidePower = section.frame.y > 100;
-                const bool column = section.frame.w < 50;
-                caption (g, font, section.caption, besidePower ? area.withWidth (area.getWidth() + 8) : area,
-                         besidePower ? 5.6f : 6.8f, textColour,
-                         column ? juce::Justification::centred : juce::Justification::centredLeft);
+                g.drawRoundedRectangle (frame, 3.0f, 0.5f);
             }
 
             // Wells behind the guitar and microphone pictures and their names.
-            auto well = [&g] (juce::Rectangle<float> r, float corner)
-            {
-                g.setColour (juce::Colour (0xff0d0e10));
-                g.fillRoundedRectangle (r, corner);
-                g.setColour (juce::Colours::white.withAlpha (0.06f));
-                g.drawRoundedRectangle (r.translated (0, 0.3f), corner, 0.4f);
-            };
-
-            well (juce::Rectangle<int> (guitarView.x, guitarView.y, guitarView.w, guitarView.h).toFloat().expanded (1.0f), 2.5f);
-            well (juce::Rectangle<int> (micView.x, micView.y, micView.w, micView.h).toFloat().expanded (2.0f, 3.0f), 2.5f);
+            recess (g, toFloat (guitarView).expanded (1.0f), 2.5f, Colour (0xff0d0e10), 1.0f);
+            recess (g, toFloat (micView).expanded (2.0f, 3.0f), 2.5f, Colour (0xff0d0e10), 1.0f);
 
             for (const auto& d : choiceDisplays)
-                well (juce::Rectangle<int> (d.x, d.y, d.w, d.h).toFloat(), 2.0f);
+                recess (g, toFloat (d), 2.0f, Colour (0xff0b0c0e), 1.0f);
 
-            // Bezels of the level meters, which paint their own black bars inside.
-            for (const auto& m : meters)
-            {
-                g.setColour (juce::Colours::white.withAlpha (0.07f));
-                g.drawRoundedRectangle (juce::Rectangle<int> (m.x, m.y, m.w, m.h).toFloat().expanded (1.0f), 3.5f, 0.45f);
-            }
+            for (const auto& r : PanelPrint::readouts())
+                recess (g, r, 2.0f, Colour (0xff121315), 0.6f);
+
+            meterSlot (g, inputMeter);
+            meterSlot (g, outputMeter);
 
             for (const auto& knob : knobs)
-            {
-                knobMarks (g, knob);
-                const auto size = (float) knob.size;
-                const auto left = (float) knob.x - 1, top = (float) knob.y - 1;
+                if (knob.caption != nullptr)
+                    knobMarks (g, knob);
 
-                if (knob.size < 32)   // the two small notch knobs carry their caption to the right
-                    caption (g, font, knob.caption, { left + size + 1, top + size / 2 - 3, 14, 6 }, 4.4f, dimText,
-                             juce::Justification::centredLeft);
-                else
-                    caption (g, font, knob.caption, { left - 6, top - 8, size + 12, 6 }, 4.6f, dimText);
-            }
-
+            // Seats under the switch bodies and sockets under every LED.
             for (const auto& s : switches)
-                caption (g, font, s.caption, { (float) s.body.x - 8, (float) s.body.y - 7, (float) s.body.w + 16, 5 }, 4.0f, dimText);
+                recess (g, toFloat (s.body).expanded (0.9f), 2.2f, Colour (0xff08090a), 1.0f);
 
-            for (const auto& c : groupCaptions)
-                caption (g, font, c.text, juce::Rectangle<int> (c.area.x, c.area.y, c.area.w, c.area.h).toFloat(), 4.6f, dimText);
-
-            // Sockets under the switch LEDs, the power LEDs and the compressor LED.
             auto socket = [&g] (const Rect& r)
             {
-                g.setColour (juce::Colours::black.withAlpha (0.6f));
-                g.drawEllipse (juce::Rectangle<int> (r.x, r.y, r.w, r.h).toFloat().expanded (0.5f), 0.5f);
+                const auto area = toFloat (r).expanded (0.8f);
+                g.setColour (juce::Colours::black.withAlpha (0.7f));
+                g.fillEllipse (area);
+                g.setColour (juce::Colours::white.withAlpha (0.07f));
+                g.drawEllipse (area.translated (0, 0.3f), 0.5f);
             };
 
             for (const auto& s : switches)
                 socket (s.led);
 
-            for (const auto& r : powerLeds)
-                socket (r);
+            for (const auto& p : powers)
+                socket (p.led);
 
             socket (compLed);
+
+            for (const auto& text : PanelPrint::texts (font.typeface))
+            {
+                g.setColour (inkColour (text.ink));
+                PanelPrint::arrange (text, font.typeface).draw (g);
+            }
+        }
+
+        Image layout (const Fonts& font)
+        {
+            using namespace LutoraPanelLayout;
+            auto image = makeImage (pictureWidth, pictureHeight);
+            printPanel (image, font);
+
+            // The editor shrinks this picture by plain bilinear sampling, which breaks thin strokes
+            // and small letters apart; a slight blur keeps them whole down to the smallest window.
+            soften (image, image.getBounds(), 1.5f, 1.5f);
             return image;
         }
 
         //==============================================================================
+        // Knob frames are shown from 19 to 64 pixels: broad pointer and arc, no hairlines.
         void knobFrame (Graphics& g, float size, float proportion)
         {
             const juce::Point<float> c (size / 2, size / 2);
             const auto angle = knobStartAngle + (knobEndAngle - knobStartAngle) * proportion;
-            const auto trackRadius = size * 0.43f, trackWidth = size * 0.045f;
+            const auto trackRadius = size * 0.415f, trackWidth = size * 0.08f;
 
             Path track;
             track.addCentredArc (c.x, c.y, trackRadius, trackRadius, 0, knobStartAngle, knobEndAngle, true);
-            g.setColour (Colour (0xff0b0c0d));
+            g.setColour (Colour (0xff08090a));
             g.strokePath (track, juce::PathStrokeType (trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
             if (proportion > 0.0f)
@@ -250,131 +383,162 @@ namespace ResGen
                 Path value;
                 value.addCentredArc (c.x, c.y, trackRadius, trackRadius, 0, knobStartAngle, angle, true);
                 g.setColour (accent);
-                g.strokePath (value, juce::PathStrokeType (trackWidth * 0.7f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                g.strokePath (value, juce::PathStrokeType (trackWidth * 0.62f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
             }
 
-            const auto capRadius = size * 0.34f;
+            const auto capRadius = size * 0.33f;
             Path cap;
             cap.addEllipse (c.x - capRadius, c.y - capRadius, 2 * capRadius, 2 * capRadius);
-            juce::DropShadow (juce::Colours::black.withAlpha (0.75f), (int) (size * 0.07f), { 0, (int) (size * 0.03f) }).drawForPath (g, cap);
+            juce::DropShadow (juce::Colours::black.withAlpha (0.8f), (int) (size * 0.08f), { 0, (int) (size * 0.035f) }).drawForPath (g, cap);
 
-            g.setGradientFill (juce::ColourGradient (Colour (0xff4a4d53), c.x, c.y - capRadius, Colour (0xff17181a), c.x, c.y + capRadius, false));
+            g.setGradientFill (juce::ColourGradient (Colour (0xff5c6067), c.x, c.y - capRadius, Colour (0xff151618), c.x, c.y + capRadius, false));
             g.fillPath (cap);
 
-            // Knurled rim, turning with the knob.
-            g.setColour (juce::Colours::black.withAlpha (0.35f));
+            // Knurled skirt, turning with the knob.
+            g.setColour (juce::Colours::black.withAlpha (0.3f));
 
-            for (int i = 0; i < 40; ++i)
+            for (int i = 0; i < 36; ++i)
             {
-                const auto a = angle + twoPi * (float) i / 40.0f;
-                g.drawLine ({ onCircle (c, capRadius * 0.84f, a), onCircle (c, capRadius * 0.98f, a) }, size * 0.008f);
+                const auto a = angle + twoPi * (float) i / 36.0f;
+                g.drawLine ({ onCircle (c, capRadius * 0.84f, a), onCircle (c, capRadius * 0.98f, a) }, size * 0.012f);
             }
 
             const auto faceRadius = capRadius * 0.8f;
-            g.setGradientFill (juce::ColourGradient (Colour (0xff222427), c.x, c.y - faceRadius, Colour (0xff34373b), c.x, c.y + faceRadius, false));
+            g.setGradientFill (juce::ColourGradient (Colour (0xff1e2023), c.x, c.y - faceRadius, Colour (0xff383b40), c.x, c.y + faceRadius, false));
             g.fillEllipse (c.x - faceRadius, c.y - faceRadius, 2 * faceRadius, 2 * faceRadius);
-            g.setColour (juce::Colours::white.withAlpha (0.08f));
-            g.drawEllipse (c.x - capRadius, c.y - capRadius, 2 * capRadius, 2 * capRadius, size * 0.008f);
+            g.setColour (juce::Colours::black.withAlpha (0.5f));
+            g.drawEllipse (c.x - faceRadius, c.y - faceRadius, 2 * faceRadius, 2 * faceRadius, size * 0.012f);
+            g.setColour (juce::Colours::white.withAlpha (0.12f));
+            g.drawEllipse (c.x - capRadius, c.y - capRadius, 2 * capRadius, 2 * capRadius, size * 0.012f);
 
-            g.setColour (Colour (0xfff2f2f2));
-            g.drawLine ({ onCircle (c, capRadius * 0.3f, angle), onCircle (c, capRadius * 0.92f, angle) }, size * 0.035f);
+            // The pointer runs out over the skirt, dark-edged so it reads on any part of the cap.
+            const juce::Line<float> pointer (onCircle (c, capRadius * 0.15f, angle), onCircle (c, capRadius * 0.97f, angle));
+            g.setColour (juce::Colours::black.withAlpha (0.55f));
+            g.drawLine (pointer, size * 0.11f);
+            g.setColour (Colour (0xfff5f5f5));
+            g.drawLine (pointer, size * 0.07f);
         }
 
         Image knobStrip()
         {
             constexpr int size = 160, frames = 65;
-            return drawStrip (size, size, frames, [] (Graphics& g, int k)
+            return drawStrip (size, size, frames, 1.2f, [] (Graphics& g, int k)
             {
                 knobFrame (g, (float) size, (float) k / (float) (frames - 1));
             });
         }
 
+        // Shown at 10 x 10 units: up is a raised grey key, pressed sinks in, darkens and lights
+        // its edge.
         Image buttonStrip()
         {
             constexpr int size = 196;
-            return drawStrip (size, size, 2, [] (Graphics& g, int k)
+            return drawStrip (size, size, 2, 3.0f, [] (Graphics& g, int k)
             {
                 const bool pressed = k == 1;
-                auto body = juce::Rectangle<float> (0, 0, (float) size, (float) size).reduced (pressed ? 22.0f : 18.0f);
+                const auto body = juce::Rectangle<float> (0, 0, (float) size, (float) size).reduced (pressed ? 27.0f : 20.0f);
                 Path shape;
-                shape.addRoundedRectangle (body, 26.0f);
+                shape.addRoundedRectangle (body, 28.0f);
 
-                if (! pressed)
-                    juce::DropShadow (juce::Colours::black.withAlpha (0.8f), 14, { 0, 6 }).drawForPath (g, shape);
+                if (pressed)
+                    juce::DropShadow (accent.withAlpha (0.75f), 22, {}).drawForPath (g, shape);
+                else
+                    juce::DropShadow (juce::Colours::black.withAlpha (0.85f), 16, { 0, 8 }).drawForPath (g, shape);
 
-                g.setGradientFill (juce::ColourGradient (pressed ? Colour (0xff1d1f22) : Colour (0xff4b4e54), 0, body.getY(),
-                                                         pressed ? Colour (0xff2e3034) : Colour (0xff222427), 0, body.getBottom(), false));
+                g.setGradientFill (juce::ColourGradient (pressed ? Colour (0xff111214) : Colour (0xff62666d), 0, body.getY(),
+                                                         pressed ? Colour (0xff272a2e) : Colour (0xff25272b), 0, body.getBottom(), false));
                 g.fillPath (shape);
-                g.setColour (juce::Colours::black);
-                g.strokePath (shape, juce::PathStrokeType (4.0f));
-                g.setColour (juce::Colours::white.withAlpha (pressed ? 0.04f : 0.14f));
-                g.drawRoundedRectangle (body.reduced (5.0f), 22.0f, 3.0f);
+
+                if (pressed)
+                {
+                    g.setColour (accent);
+                    g.strokePath (shape, juce::PathStrokeType (9.0f));
+                    g.setColour (juce::Colours::black.withAlpha (0.6f));   // shade inside the top edge
+                    g.fillRoundedRectangle (body.reduced (5.0f).withHeight (14.0f), 10.0f);
+                }
+                else
+                {
+                    g.setColour (juce::Colours::black);
+                    g.strokePath (shape, juce::PathStrokeType (7.0f));
+                    g.setColour (juce::Colours::white.withAlpha (0.22f));   // light along the top edge
+                    g.fillRoundedRectangle (body.reduced (10.0f).withHeight (10.0f), 5.0f);
+                }
             });
         }
 
+        // Shown at 6 x 6 units: smooth gradients only, as anything finer falls between the
+        // pixels the editor samples.
         void ledFrame (Graphics& g, float size, float brightness)
         {
             const juce::Point<float> c (size / 2, size / 2);
-            const auto bezel = size * 0.40f, lens = size * 0.31f;
+            const auto bezel = size * 0.43f, lens = size * 0.33f;
 
-            if (brightness > 0.0f)
+            g.setGradientFill (juce::ColourGradient (Colour (0xff35373c), c.x, c.y - bezel, Colour (0xff060607), c.x, c.y + bezel, false));
+            g.fillEllipse (c.x - bezel, c.y - bezel, 2 * bezel, 2 * bezel);
+
+            const Colour offRim (0xff160505), offCore (0xff3a0d0b), hot (0xffffe0d4);
+            const auto rim = offRim.interpolatedWith (accent.darker (0.3f), brightness);
+            const auto core = offCore.interpolatedWith (accent.interpolatedWith (hot, 0.6f), brightness);
+            g.setGradientFill (juce::ColourGradient (core, { c.x, c.y - lens * 0.15f }, rim, { c.x + lens, c.y }, true));
+            g.fillEllipse (c.x - lens, c.y - lens, 2 * lens, 2 * lens);
+
+            if (brightness > 0.0f)   // light spilling over the bezel
             {
-                juce::ColourGradient glow (accent.withAlpha (0.55f * brightness), c, accent.withAlpha (0.0f), { c.x + size / 2, c.y }, true);
+                juce::ColourGradient glow (accent.withAlpha (0.6f * brightness), c, accent.withAlpha (0.0f), { c.x + size * 0.5f, c.y }, true);
+                glow.addColour (0.6, accent.withAlpha (0.3f * brightness));
                 g.setGradientFill (glow);
                 g.fillEllipse (0, 0, size, size);
             }
 
-            g.setGradientFill (juce::ColourGradient (Colour (0xff3a3c40), c.x, c.y - bezel, Colour (0xff0a0a0b), c.x, c.y + bezel, false));
-            g.fillEllipse (c.x - bezel, c.y - bezel, 2 * bezel, 2 * bezel);
-
-            const auto off = Colour (0xff3a0f0d), on = accent;
-            const auto body = off.interpolatedWith (on, brightness);
-            juce::ColourGradient dome (body.brighter (0.15f + 0.35f * brightness), { c.x - lens * 0.25f, c.y - lens * 0.3f },
-                                       body.darker (0.6f), { c.x + lens, c.y + lens }, true);
-            g.setGradientFill (dome);
-            g.fillEllipse (c.x - lens, c.y - lens, 2 * lens, 2 * lens);
-
-            g.setColour (juce::Colours::white.withAlpha (0.12f + 0.25f * brightness));
-            g.fillEllipse (c.x - lens * 0.55f, c.y - lens * 0.75f, lens * 0.8f, lens * 0.5f);
+            g.setColour (juce::Colours::white.withAlpha (0.05f + 0.3f * brightness));
+            g.fillEllipse (c.x - lens * 0.5f, c.y - lens * 0.78f, lens * 0.9f, lens * 0.55f);
         }
 
         Image ledStrip()
         {
-            return drawStrip (120, 120, 2, [] (Graphics& g, int k) { ledFrame (g, 120.0f, k == 1 ? 1.0f : 0.0f); });
+            return drawStrip (120, 120, 2, 4.0f, [] (Graphics& g, int k) { ledFrame (g, 120.0f, k == 1 ? 1.0f : 0.0f); });
         }
 
         // Compressor LED: frame trunc(gain * 62); lit by the gain reduction, dark at unity and above.
         Image ledAnimatedStrip()
         {
-            return drawStrip (120, 120, 72, [] (Graphics& g, int k)
+            return drawStrip (120, 120, 72, 4.0f, [] (Graphics& g, int k)
             {
+                // The least reduction already glows faintly, so the lamp never hides that it works.
                 const auto reduction = juce::jlimit (0.0f, 1.0f, (62.0f - (float) k) / 62.0f);
-                ledFrame (g, 120.0f, std::sqrt (reduction));
+                ledFrame (g, 120.0f, reduction > 0.0f ? 0.15f + 0.85f * std::sqrt (reduction) : 0.0f);
             });
         }
 
         // Drawn in a 258 x 258 square and stretched to the 359-pixel frame height, because the
-        // main view shows each frame in a square.
+        // main view shows each frame in a square. Up is a light arrow; pressed sinks in and lights.
         Image arrowStrip (bool pointsRight)
         {
             constexpr int width = 258, frameHeight = 359;
-            return drawStrip (width, frameHeight, 2, [pointsRight] (Graphics& g, int k)
+            constexpr float stretch = (float) frameHeight / (float) width;
+            return drawStrip (width, frameHeight, 2, { 5.0f, 5.0f * stretch }, [pointsRight] (Graphics& g, int k)
             {
-                g.addTransform (juce::AffineTransform::scale (1.0f, (float) frameHeight / (float) width));
+                g.addTransform (juce::AffineTransform::scale (1.0f, stretch));
                 const bool pressed = k == 1;
-                const auto inset = pressed ? 8.0f : 0.0f;
+                const auto inset = pressed ? 12.0f : 0.0f;
 
                 Path triangle;
-                triangle.addTriangle (78 + inset, 52 + inset, 78 + inset, 206 - inset, 200 - inset, 129);
-                triangle = triangle.createPathWithRoundedCorners (18.0f);
+                triangle.addTriangle (76 + inset, 48 + inset, 76 + inset, 210 - inset, 206 - inset, 129);
+                triangle = triangle.createPathWithRoundedCorners (20.0f);
 
                 if (! pointsRight)
                     triangle.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f, width / 2.0f, 0.0f));
 
-                juce::DropShadow (juce::Colours::black.withAlpha (0.8f), 16, { 0, 5 }).drawForPath (g, triangle);
-                g.setGradientFill (juce::ColourGradient (pressed ? accent : Colour (0xffd4d7dc), 0, 52,
-                                                         pressed ? accent.darker (0.5f) : Colour (0xff8c9096), 0, 206, false));
+                if (pressed)
+                    juce::DropShadow (accent.withAlpha (0.7f), 26, {}).drawForPath (g, triangle);
+                else
+                    juce::DropShadow (juce::Colours::black.withAlpha (0.85f), 18, { 0, 7 }).drawForPath (g, triangle);
+
+                g.setGradientFill (juce::ColourGradient (pressed ? accent.brighter (0.2f) : Colour (0xffdfe2e6), 0, 48,
+                                                         pressed ? accent.darker (0.45f) : Colour (0xff8a8e94), 0, 210, false));
                 g.fillPath (triangle);
+                g.setColour (juce::Colours::black.withAlpha (pressed ? 0.35f : 0.5f));
+                g.strokePath (triangle, juce::PathStrokeType (7.0f));
             });
         }
 
@@ -510,7 +674,7 @@ namespace ResGen
             {
                 const auto y = bodyTop - neckLength + neckLength * (1.0f - std::pow (2.0f, -(float) fret / 12.0f)) * 1.95f;
                 g.setColour (Colour (0xff9a9a9a).withAlpha (0.8f));
-                g.fillRect (cx - neckWidth / 2, y, neckWidth, 1.0f);
+                g.fillRect (cx - neckWidth / 2, y, neckWidth, 1.6f);
             }
 
             // Top: natural wood with a soft grain, or a sunburst.
@@ -566,7 +730,7 @@ namespace ResGen
             {
                 const auto x = cx - 8.5f + 3.4f * (float) s;
                 g.setColour (Colour (0xffd9d6cc).withAlpha (0.85f));
-                g.fillRect (x, bodyTop - neckLength - 2, 0.7f, neckLength + 2 + (bridgeY - bodyTop));
+                g.fillRect (x, bodyTop - neckLength - 2, 1.2f, neckLength + 2 + (bridgeY - bodyTop));
             }
 
             return image;
@@ -681,10 +845,10 @@ namespace ResGen
         };
 
         for (int i = 0; i < ImpulseResponseNames::numGuitars; ++i)
-            pictures.push_back ({ std::string (ImpulseResponseNames::guitarResourcePrefixes[(size_t) i]) + ".png", guitar (i) });
+            pictures.push_back ({ std::string (ImpulseResponseNames::guitarResourcePrefixes[(size_t) i]) + ".png", softened (guitar (i), 0.9f) });
 
         for (int i = 0; i < ImpulseResponseNames::numMics; ++i)
-            pictures.push_back ({ std::string (ImpulseResponseNames::micResourceNames[(size_t) i]) + ".png", microphone (i) });
+            pictures.push_back ({ std::string (ImpulseResponseNames::micResourceNames[(size_t) i]) + ".png", softened (microphone (i), 0.9f) });
 
         return pictures;
     }
