@@ -3,9 +3,10 @@
 #include "engine/ImpulseResponseTable.h"
 #include "engine/ImpulseResponseNames.h"
 #include "engine/LutoraParameters.h"
+#include "engine/TempoTables.h"
+#include "ui/LutoraProcessorEditor.h"
 
 #include "BinaryData.h"
-#include "engine/TempoTables.h"
 
 #include <cmath>
 
@@ -31,7 +32,9 @@ LutoraAudioProcessor::~LutoraAudioProcessor()
 
 juce::AudioProcessorEditor* LutoraAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    auto* editor = new LutoraProcessorEditor (*this);
+    editor->initialise (0, 0);
+    return editor;
 }
 
 bool LutoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

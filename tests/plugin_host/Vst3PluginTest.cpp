@@ -1,3 +1,4 @@
+#include "BuiltVst3.h"
 #include "MalformedStateBlocks.h"
 #include "ParameterTextCases.h"
 #include "engine/LutoraParameters.h"
@@ -7,28 +8,6 @@
 
 namespace
 {
-    struct LoadedVst3
-    {
-        juce::PluginDescription description;
-        std::unique_ptr<juce::AudioPluginInstance> instance;
-    };
-
-    LoadedVst3 loadBuiltVst3()
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, juce::File (LUTORA_VST3_BUNDLE).getFullPathName());
-
-        LoadedVst3 loaded;
-        if (types.isEmpty())
-            return loaded;
-
-        loaded.description = *types[0];
-        juce::String error;
-        loaded.instance = format.createInstanceFromDescription (loaded.description, 48000.0, 512, error);
-        return loaded;
-    }
-
     std::vector<float> valuesOf (juce::AudioProcessor& p)
     {
         std::vector<float> values;

@@ -19,7 +19,7 @@ public:
     double valueToProportionOfLength (double value) override;
     void mouseDown (const juce::MouseEvent& event) override;
 
-    int frameCount = -1;        // frames in a linear strip; 0 or less: picture width / height
+    int frameCount = -1;        // frames in a linear strip; 0 or less: picture height / width
     bool inverted = false;
     bool thumbMode = false;     // a linear slider draws its picture as a thumb
     int popupPlacement = juce::BubbleComponent::below | juce::BubbleComponent::left;

@@ -32,8 +32,9 @@ SliderEx* ParametersComponent::createSlider (const juce::String& parameterID, in
     slider->frameCount = -1;
     slider->thumbMode = false;
 
-    if (&slider->getLookAndFeel() != lookAndFeelToUse)
-        slider->setLookAndFeel (lookAndFeelToUse);
+    // Set on the slider itself: comparing with getLookAndFeel() would see the process default
+    // (the product's look) and leave the slider to inherit the frame's plain look later.
+    slider->setLookAndFeel (lookAndFeelToUse);
 
     slider->learnProcessor = processor;
 

@@ -1,0 +1,167 @@
+#include "BuiltVst3.h"
+#include "engine/LutoraParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <dlfcn.h>
+
+// The editor in a real window, as a host shows it: it needs a display, which the test run
+// provides with xvfb-run. Screenshots stay in the build folder for a look by eye.
+namespace
+{
+    void pump (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    bool run (const juce::StringArray& command)
+    {
+        juce::ChildProcess process;
+        return process.start (command, 0) && process.waitForProcessToFinish (20000) && process.getExitCode() == 0;
+    }
+
+    juce::File screenshotFolder()
+    {
+        auto folder = juce::File (LUTORA_BINARY_DIR).getChildFile ("screenshots");
+        folder.createDirectory();
+        return folder;
+    }
+
+    // Grabs the screen area of a component with ImageMagick, as a user's screenshot would.
+    juce::Image screenshot (juce::Component& component, const juce::String& name)
+    {
+        const auto area = component.getScreenBounds();
+        const auto file = screenshotFolder().getChildFile (name + ".png");
+        file.deleteFile();
+
+        const auto crop = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
+                          + "+" + juce::String (area.getX()) + "+" + juce::String (area.getY());
+
+        if (! run ({ "import", "-window", "root", "-crop", crop, "+repage", file.getFullPathName() }))
+            return {};
+
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    // Spread of brightness over the picture: a blank or single-colour window gives about 0.
+    double brightnessSpread (const juce::Image& image)
+    {
+        double sum = 0.0, sumSquares = 0.0;
+        int n = 0;
+
+        for (int y = 0; y < image.getHeight(); y += 2)
+            for (int x = 0; x < image.getWidth(); x += 2)
+            {
+                const auto b = (double) image.getPixelAt (x, y).getPerceivedBrightness() * 255.0;
+                sum += b;
+                sumSquares += b * b;
+                ++n;
+            }
+
+        if (n == 0)
+            return 0.0;
+
+        const auto mean = sum / n;
+        return std::sqrt (std::max (0.0, sumSquares / n - mean * mean));
+    }
+
+    juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
+    {
+        for (auto* p : processor.getParameters())
+            if (p->getName (128) == name)
+                return p;
+
+        return nullptr;
+    }
+
+    // Two copies of JUCE share one X connection's error handler here, host and plug-in, and
+    // each restores the handler it found when it lets go, which can leave Xlib's default one
+    // that ends the process on the first harmless error. Hosts keep their own handler; so
+    // does this test.
+    void keepHostXErrorHandler()
+    {
+        using Handler = int (*) (void*, void*);
+        using SetHandler = Handler (*) (Handler);
+
+        if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+            if (auto* setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+                setHandler ([] (void*, void*) { return 0; });
+    }
+
+    bool mouse (const juce::StringArray& arguments)
+    {
+        auto command = arguments;
+        command.insert (0, "xdotool");
+        return run (command);
+    }
+}
+
+TEST (EditorWindow, OpensPaintsAtBothSizesAndFollowsAKnobDrag)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display: run the tests under xvfb-run";
+
+    // Opens this process's own display connection before the plug-in brings its own.
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
+
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    keepHostXErrorHandler();
+    editor->setTopLeftPosition (20, 20);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pump (1500);
+
+    EXPECT_EQ (editor->getWidth(), 952);
+    EXPECT_EQ (editor->getHeight(), 407);
+
+    const auto small = screenshot (*editor, "editor-952x407");
+    ASSERT_TRUE (small.isValid()) << "ImageMagick's import could not grab the screen";
+    EXPECT_EQ (small.getWidth(), 952);
+    EXPECT_GT (brightnessSpread (small), 8.0) << "the editor window looks blank";
+
+    // Drag the compressor knob upwards with the real mouse.
+    auto* comp = parameterNamed (plugin, LutoraParameters::find ("Comp")->name);
+    ASSERT_NE (comp, nullptr);
+    comp->setValueNotifyingHost (0.0f);
+    pump (300);
+
+    const auto scale = 383.0f / 256.25f;
+    const auto originX = (952.0f - 634.75f * scale) * 0.5f;
+    const auto knobCentre = editor->getScreenPosition()
+                            + juce::Point<int> (juce::roundToInt (originX + 278.0f * scale), juce::roundToInt (24.0f + 69.0f * scale));
+
+    const auto x = juce::String (knobCentre.x);
+    ASSERT_TRUE (mouse ({ "mousemove", "--sync", x, juce::String (knobCentre.y) }));
+    pump (100);
+    ASSERT_TRUE (mouse ({ "mousedown", "1" }));
+    pump (100);
+
+    for (int step = 1; step <= 8; ++step)
+    {
+        ASSERT_TRUE (mouse ({ "mousemove", x, juce::String (knobCentre.y - 8 * step) }));
+        pump (50);
+    }
+
+    ASSERT_TRUE (mouse ({ "mouseup", "1" }));
+    pump (500);
+    EXPECT_GT (comp->getValue(), 0.1f) << "the knob did not follow the mouse";
+
+    // The largest size the editor allows.
+    editor->setSize (1270, 542);
+    pump (1500);
+    const auto large = screenshot (*editor, "editor-largest");
+    ASSERT_TRUE (large.isValid());
+    EXPECT_NEAR (large.getWidth(), 1270, 2);    // the fixed aspect may take a pixel off
+    EXPECT_EQ (large.getHeight(), 542);
+    EXPECT_GT (brightnessSpread (large), 8.0);
+
+    editor.reset();
+    pump (200);
+}

@@ -1,0 +1,618 @@
+#include "ui/LutoraEditor.h"
+
+#include "engine/LutoraAudioProcessor.h"
+#include "engine/TempoTables.h"
+#include "ui/LutoraPanelLayout.h"
+
+#include "BinaryData.h"
+
+#include <cmath>
+
+namespace
+{
+    namespace Layout = LutoraPanelLayout;
+
+    constexpr int tickMilliseconds = 100;
+    constexpr int numModulationNotes = TempoTables::numTempoRatios;
+    constexpr int numDelayNotes = TempoTables::numNoteLengths;
+    constexpr float compressorLedScale = 62.0f;
+    constexpr int compressorLedFrames = 72;
+
+    constexpr int magneticSwitch = 0, piezoSwitch = 1, modSyncSwitch = 2, chorusSwitch = 3,
+                  tremoloSwitch = 4, delaySyncSwitch = 5;
+    constexpr int pickupRadioGroup = 1, modModeRadioGroup = 2;
+
+    juce::Rectangle<int> toBounds (Layout::Rect r)      { return { r.x, r.y, r.w, r.h }; }
+
+    bool isOn (float plainValue)                        { return plainValue >= 0.5f; }
+
+    // Reads the number a typed text starts with ("3.5 dB" -> 3.5). Text without a leading
+    // number, or one that is not finite ("nan", "inf", "1e999"), gives nothing, so the
+    // parameter keeps its value.
+    std::optional<float> leadingNumber (const juce::String& typed)
+    {
+        const auto text = typed.trimStart();
+        auto p = text.getCharPointer();
+        juce::String number;
+
+        if (*p == '+' || *p == '-')
+            number += *p++;
+
+        bool hasDigits = false;
+
+        for (; juce::CharacterFunctions::isDigit (*p); ++p) { number += *p; hasDigits = true; }
+
+        if (*p == '.')
+            for (number += *p++; juce::CharacterFunctions::isDigit (*p); ++p) { number += *p; hasDigits = true; }
+
+        if (! hasDigits)
+            return std::nullopt;
+
+        if (*p == 'e' || *p == 'E')
+        {
+            auto exponent = p + 1;
+            juce::String digits ("e");
+
+            if (*exponent == '+' || *exponent == '-')
+                digits += *exponent++;
+
+            if (juce::CharacterFunctions::isDigit (*exponent))
+            {
+                for (; juce::CharacterFunctions::isDigit (*exponent); ++exponent)
+                    digits += *exponent;
+
+                number += digits;
+            }
+        }
+
+        const auto value = number.getDoubleValue();
+
+        if (! std::isfinite (value) || ! std::isfinite ((float) value))
+            return std::nullopt;
+
+        return (float) value;
+    }
+
+    // Upper-cased, keeping only what tells note lengths apart.
+    juce::String noteKey (const juce::String& text)
+    {
+        return text.trim().toUpperCase().retainCharacters ("1234567890TD/");
+    }
+}
+
+//==============================================================================
+LutoraEditor::LutoraEditor (juce::LookAndFeel* lookAndFeel, LutoraAudioProcessor& p)
+    : CA::ImageResizeView (lookAndFeel, &p, (float) Layout::pictureScale),
+      lutoraProcessor (p)
+{
+    picture = juce::ImageCache::getFromMemory (BinaryData::Layout_png, BinaryData::Layout_pngSize);
+
+    buildMeters();
+    buildKnobs (lookAndFeel, p.getTotalNumOutputChannels() == 2);
+    buildLabels (lookAndFeel);
+    buildButtons (lookAndFeel);
+
+    compLed.strip = juce::ImageCache::getFromMemory (BinaryData::LedAnimated_png, BinaryData::LedAnimated_pngSize);
+    compLed.frameCount = compressorLedFrames;
+    compLed.scale = compressorLedScale;
+    compLed.frameHeight = juce::roundToInt ((float) compLed.strip.getHeight() / (float) compressorLedFrames);
+    compLed.setBounds (toBounds (Layout::compLed));
+    addAndMakeVisible (compLed);
+
+    guitarView = std::make_unique<CA::ImageResizeView> (nullptr, &p, 1.0f);
+    micView = std::make_unique<CA::ImageResizeView> (nullptr, &p, 1.0f);
+    addAndMakeVisible (*guitarView);
+    addAndMakeVisible (*micView);
+    guitarView->setBounds (toBounds (Layout::guitarView));
+    micView->setBounds (toBounds (Layout::micView));
+
+    startTimer (tickMilliseconds);
+    timerCallback();
+}
+
+LutoraEditor::~LutoraEditor()
+{
+    stopTimer();
+}
+
+//==============================================================================
+void LutoraEditor::buildMeters()
+{
+    inputLevelBar.setNumChannels (lutoraProcessor.getTotalNumInputChannels());
+    outputLevelBar.setNumChannels (lutoraProcessor.getTotalNumOutputChannels());
+
+    for (auto* bar : { &inputLevelBar, &outputLevelBar })
+    {
+        bar->backgroundColour = juce::Colour (0xff000000);
+        bar->margin = 2.0f;
+        bar->barCornerRadius = 1.5f;
+        bar->backgroundCornerRadius = 3.0f;
+    }
+
+    inputLevelBar.setBounds (toBounds (Layout::inputMeter));
+    outputLevelBar.setBounds (toBounds (Layout::outputMeter));
+    addAndMakeVisible (inputLevelBar);
+    addAndMakeVisible (outputLevelBar);
+}
+
+CA::SliderEx* LutoraEditor::createKnob (const juce::String& parameterID, int x, int y, void*,
+                                        juce::LookAndFeel* lookAndFeel, float returnValue)
+{
+    auto* knob = addSlider (parameterID, createSlider (parameterID, x, y, 32, 32, nullptr, lookAndFeel, true, nullptr, {}), true);
+    knob->setDoubleClickReturnValue (true, returnValue, juce::ModifierKeys::altModifier);
+    return knob;
+}
+
+void LutoraEditor::buildKnobs (juce::LookAndFeel* lookAndFeel, bool stereoOutput)
+{
+    for (const auto& row : Layout::knobs)
+    {
+        const juce::String id (row.id);
+        CA::SliderEx* knob = nullptr;
+
+        if (row.stereoOnly && ! stereoOutput)
+        {
+            // Width and pan mean nothing for a mono output: shown dim, at their neutral frames.
+            knob = addSlider (id, createSlider (id, row.x, row.y, row.size, row.size, nullptr, lookAndFeel, false, nullptr, {}), false);
+            knob->setValue (id == "pan" ? 5.0 : 0.0, juce::dontSendNotification);
+        }
+        else if (row.resets)
+        {
+            knob = createKnob (id, row.x, row.y, nullptr, lookAndFeel, row.resetValue);
+        }
+        else
+        {
+            knob = addSlider (id, createSlider (id, row.x, row.y, row.size, row.size, nullptr, lookAndFeel, true, nullptr, {}), true);
+
+            // The binding would make a double-click jump to the default; only the knobs with
+            // a reset value take one.
+            knob->setDoubleClickReturnValue (false, 0.0);
+        }
+
+        if (id == "ModRate")        modRateKnob = knob;
+        if (id == "ModRateNote")    modRateNoteKnob = knob;
+        if (id == "DelayTime")      delayTimeKnob = knob;
+        if (id == "DelayNote")      delayNoteKnob = knob;
+    }
+}
+
+void LutoraEditor::buildLabels (juce::LookAndFeel* lookAndFeel)
+{
+    for (size_t i = 0; i < valueLabels.size(); ++i)
+    {
+        const auto& row = Layout::valueLabels[i];
+        auto& label = valueLabels[i].label;
+
+        valueLabels[i].parameterID = row.id;
+        label.setBounds (row.x, row.y, row.w, Layout::valueLabelHeight);
+        label.setLookAndFeel (lookAndFeel);
+        label.setEditable (row.editable, false);
+        label.setJustificationType (juce::Justification::centred);
+        label.addListener (this);
+        addAndMakeVisible (label);
+    }
+}
+
+void LutoraEditor::buildButtons (juce::LookAndFeel* lookAndFeel)
+{
+    for (size_t i = 0; i < switches.size(); ++i)
+    {
+        auto& body = switches[i];
+        body.setLookAndFeel (lookAndFeel);
+        body.addListener (this);
+        body.imageKey = "Button_png";
+        body.showDownState = true;
+        addAndMakeVisible (body);
+
+        auto& led = switchLeds[i];
+        led.setLookAndFeel (lookAndFeel);
+        led.addListener (this);
+        led.imageKey = "Led_png";
+        addAndMakeVisible (led);
+
+        body.setBounds (toBounds (Layout::switches[i].body));
+        led.setBounds (toBounds (Layout::switches[i].led));
+    }
+
+    for (auto i : { magneticSwitch, piezoSwitch })
+    {
+        switches[(size_t) i].setRadioGroupId (pickupRadioGroup);
+        switchLeds[(size_t) i].setRadioGroupId (pickupRadioGroup);
+    }
+
+    for (auto i : { chorusSwitch, tremoloSwitch })
+    {
+        switches[(size_t) i].setRadioGroupId (modModeRadioGroup);
+        switchLeds[(size_t) i].setRadioGroupId (modModeRadioGroup);
+    }
+
+    for (size_t i = 0; i < arrows.size(); ++i)
+    {
+        auto& arrow = arrows[i];
+        arrow.setLookAndFeel (lookAndFeel);
+        arrow.addListener (this);
+        arrow.showDownState = true;
+        addAndMakeVisible (arrow);
+        arrow.imageKey = Layout::arrows[i].imageKey;
+        arrow.setBounds (toBounds (Layout::arrows[i].bounds));
+    }
+
+    for (size_t i = 0; i < powerLeds.size(); ++i)
+    {
+        auto& led = powerLeds[i];
+        led.setLookAndFeel (lookAndFeel);
+        led.addListener (this);
+        led.imageKey = "Led_png";
+        addAndMakeVisible (led);
+
+        auto& caption = powerLabels[i];
+        caption.setLookAndFeel (lookAndFeel);
+        caption.addMouseListener (this, true);
+        addAndMakeVisible (caption);
+
+        led.setBounds (toBounds (Layout::powers[i].led));
+        caption.setBounds (toBounds (Layout::powers[i].label));
+    }
+}
+
+//==============================================================================
+juce::RangedAudioParameter* LutoraEditor::parameter (const juce::String& parameterID) const
+{
+    return lutoraProcessor.valueTreeState.getParameter (parameterID);
+}
+
+float LutoraEditor::plainValue (const juce::String& parameterID) const
+{
+    if (auto* p = parameter (parameterID))
+        return p->convertFrom0to1 (p->getValue());
+
+    return 0.0f;
+}
+
+void LutoraEditor::writePlainValue (const juce::String& parameterID, float value)
+{
+    if (auto* p = parameter (parameterID))
+        p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, p->convertTo0to1 (value)));
+}
+
+void LutoraEditor::setParameterFromEditor (const juce::String& parameterID, int value)
+{
+    auto* p = parameter (parameterID);
+
+    if (p == nullptr)
+        return;
+
+    lutoraProcessor.undoManager.beginNewTransaction();
+    p->beginChangeGesture();
+    writePlainValue (parameterID, (float) value);
+    p->endChangeGesture();
+}
+
+void LutoraEditor::setSwitchFromEditor (const juce::String& parameterID, bool on)
+{
+    auto* p = parameter (parameterID);
+
+    if (p == nullptr)
+        return;
+
+    lutoraProcessor.undoManager.beginNewTransaction();
+    p->beginChangeGesture();
+    p->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    p->endChangeGesture();
+}
+
+void LutoraEditor::selectNextChoice (const juce::String& parameterID)
+{
+    if (auto* p = parameter (parameterID))
+    {
+        auto k = (int) (plainValue (parameterID) + 0.5f) + 1;
+
+        if ((float) k > p->getNormalisableRange().end)
+            k = 0;
+
+        setParameterFromEditor (parameterID, k);
+    }
+}
+
+void LutoraEditor::selectPreviousChoice (const juce::String& parameterID)
+{
+    if (auto* p = parameter (parameterID))
+    {
+        auto k = (int) (plainValue (parameterID) + 0.5f) - 1;
+
+        if (k < 0)
+            k = (int) p->getNormalisableRange().end;
+
+        setParameterFromEditor (parameterID, k);
+    }
+}
+
+//==============================================================================
+void LutoraEditor::syncRateFromNote()
+{
+    const auto k = juce::roundToInt (plainValue ("ModRateNote"));
+    writePlainValue ("ModRate", 1.0f / lutoraProcessor.modulationPeriodForNote (k));
+}
+
+void LutoraEditor::syncNoteFromRate()
+{
+    const auto target = 1.0f / plainValue ("ModRate");
+    auto best = 0;
+
+    for (int k = 1; k < numModulationNotes; ++k)
+        if (std::abs (lutoraProcessor.modulationPeriodForNote (k) - target)
+              < std::abs (lutoraProcessor.modulationPeriodForNote (best) - target))
+            best = k;
+
+    writePlainValue ("ModRateNote", (float) best);
+}
+
+void LutoraEditor::syncTimeFromNote()
+{
+    const auto k = juce::roundToInt (plainValue ("DelayNote"));
+    writePlainValue ("DelayTime", 1000.0f * lutoraProcessor.delayTimeForNote (k));
+}
+
+void LutoraEditor::syncNoteFromTime()
+{
+    const auto target = plainValue ("DelayTime") / 1000.0f;
+    auto best = 0;
+
+    for (int k = 1; k < numDelayNotes; ++k)
+        if (std::abs (lutoraProcessor.delayTimeForNote (k) - target)
+              < std::abs (lutoraProcessor.delayTimeForNote (best) - target))
+            best = k;
+
+    writePlainValue ("DelayNote", (float) best);
+}
+
+//==============================================================================
+void LutoraEditor::timerCallback()
+{
+    updateLevelBars();
+    updateCompressorLed();
+    updateSyncSwaps();
+    updateLeds();
+    updateValueLabels();
+    updatePictures();
+}
+
+void LutoraEditor::updateLevelBars()
+{
+    // A value that did not change since the last tick counts as silence: the processor's
+    // meters hold their last value when the host stops sending audio.
+    const auto& chain = lutoraProcessor.getSignalChain();
+    const auto channels = juce::jmin (lutoraProcessor.getTotalNumOutputChannels(), 2);
+
+    for (int i = 0; i < channels; ++i)
+    {
+        const auto in = chain.getInputLevel (i);
+        const auto out = chain.getOutputLevel (i);
+
+        inputLevelBar.setLevel (i, in != lastIn[i] ? in : 0.0f);
+        outputLevelBar.setLevel (i, out != lastOut[i] ? out : 0.0f);
+        lastIn[i] = in;
+        lastOut[i] = out;
+    }
+}
+
+void LutoraEditor::updateCompressorLed()
+{
+    const auto& chain = lutoraProcessor.getSignalChain();
+    const auto gain = chain.getCompressorGain (0);
+    const auto engaged = chain.getCompressorMixTarget() > 0.5f;
+
+    compLed.setLevel (engaged && gain != lastCompGain ? gain : 1.0f);
+    lastCompGain = gain;
+}
+
+void LutoraEditor::updateSyncSwaps()
+{
+    if (modRateKnob != nullptr && modRateNoteKnob != nullptr)
+    {
+        const auto synced = lutoraProcessor.getParameterBool ("ModSync");
+        valueLabels[Layout::LabelIndex::modRate].label.setVisible (! synced);
+        modRateKnob->setVisible (! synced);
+        valueLabels[Layout::LabelIndex::modRateNote].label.setVisible (synced);
+        modRateNoteKnob->setVisible (synced);
+    }
+
+    if (delayTimeKnob != nullptr && delayNoteKnob != nullptr)
+    {
+        const auto synced = lutoraProcessor.getParameterBool ("DelaySync");
+        valueLabels[Layout::LabelIndex::delayTime].label.setVisible (! synced);
+        delayTimeKnob->setVisible (! synced);
+        valueLabels[Layout::LabelIndex::delayNote].label.setVisible (synced);
+        delayNoteKnob->setVisible (synced);
+    }
+}
+
+void LutoraEditor::updateLeds()
+{
+    switchLeds[modSyncSwitch].setToggleState (lutoraProcessor.getParameterBool ("ModSync"), juce::dontSendNotification);
+    switchLeds[delaySyncSwitch].setToggleState (lutoraProcessor.getParameterBool ("DelaySync"), juce::dontSendNotification);
+
+    for (size_t k = 0; k < powerLeds.size(); ++k)
+        powerLeds[k].setToggleState (lutoraProcessor.getParameterBool (Layout::powers[k].id), juce::dontSendNotification);
+
+    const auto inputMode = juce::roundToInt (plainValue ("InputMode"));
+    const auto modMode = juce::roundToInt (plainValue ("ModMode"));
+
+    for (auto i : { magneticSwitch, piezoSwitch })
+        switchLeds[(size_t) i].setToggleState (i == inputMode, juce::dontSendNotification);
+
+    for (auto i : { chorusSwitch, tremoloSwitch })
+        switchLeds[(size_t) i].setToggleState (i == modMode + chorusSwitch, juce::dontSendNotification);
+}
+
+void LutoraEditor::updateValueLabels()
+{
+    const auto stereoOutput = lutoraProcessor.getTotalNumOutputChannels() == 2;
+
+    for (size_t j = 0; j < valueLabels.size(); ++j)
+    {
+        auto& [label, parameterID] = valueLabels[j];
+        auto* p = parameter (parameterID);
+
+        if (p == nullptr || label.isBeingEdited())
+            continue;
+
+        juce::String text;
+
+        if (! stereoOutput && j == Layout::LabelIndex::wide)
+            text = "0.0 %";
+        else if (! stereoOutput && j == Layout::LabelIndex::pan)
+            text = "<0>";
+        else
+            text = p->getCurrentValueAsText() + " " + p->getLabel();
+
+        label.setText (text, juce::dontSendNotification);
+    }
+}
+
+void LutoraEditor::choosePicture (CA::ImageResizeView& view, const juce::String& resourcePrefix)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ((resourcePrefix + "_png").toRawUTF8(), size);
+
+    view.picture = data != nullptr && size > 0 ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+    view.repaint();
+}
+
+void LutoraEditor::updatePictures()
+{
+    const auto guitar = juce::roundToInt (plainValue ("GtType"));
+
+    if (guitar != lastGuitar)
+    {
+        choosePicture (*guitarView, lutoraProcessor.guitarResourcePrefixes[guitar]);
+        lastGuitar = guitar;
+    }
+
+    const auto mic = juce::roundToInt (plainValue ("MicType"));
+
+    if (mic != lastMic)
+    {
+        choosePicture (*micView, lutoraProcessor.micResourceNames[mic]);
+        lastMic = mic;
+    }
+}
+
+//==============================================================================
+void LutoraEditor::buttonClicked (juce::Button* button)
+{
+    const auto isPair = [&] (int i) { return button == &switches[(size_t) i] || button == &switchLeds[(size_t) i]; };
+
+    if (button->getRadioGroupId() == pickupRadioGroup)
+        for (auto i : { magneticSwitch, piezoSwitch })
+        {
+            if (isPair (i))
+                setParameterFromEditor ("InputMode", i);
+
+            switchLeds[(size_t) i].setToggleState (isPair (i), juce::dontSendNotification);
+        }
+
+    if (button->getRadioGroupId() == modModeRadioGroup)
+        for (auto i : { chorusSwitch, tremoloSwitch })
+        {
+            if (isPair (i))
+                setParameterFromEditor ("ModMode", i - chorusSwitch);
+
+            switchLeds[(size_t) i].setToggleState (isPair (i), juce::dontSendNotification);
+        }
+
+    if (isPair (delaySyncSwitch))
+    {
+        const auto synced = lutoraProcessor.getParameterBool ("DelaySync");
+
+        if (synced)
+            syncTimeFromNote();
+        else
+            syncNoteFromTime();
+
+        setSwitchFromEditor ("DelaySync", ! synced);
+        switchLeds[delaySyncSwitch].setToggleState (! synced, juce::dontSendNotification);
+        return;
+    }
+
+    if (isPair (modSyncSwitch))
+    {
+        const auto synced = lutoraProcessor.getParameterBool ("ModSync");
+
+        if (synced)
+            syncRateFromNote();
+        else
+            syncNoteFromRate();
+
+        setSwitchFromEditor ("ModSync", ! synced);
+        switchLeds[modSyncSwitch].setToggleState (! synced, juce::dontSendNotification);
+        return;
+    }
+
+    if (button == &arrows[0]) { selectNextChoice ("GtType"); return; }
+    if (button == &arrows[1]) { selectPreviousChoice ("GtType"); return; }
+    if (button == &arrows[2]) { selectNextChoice ("MicType"); return; }
+    if (button == &arrows[3]) { selectPreviousChoice ("MicType"); return; }
+
+    for (size_t k = 0; k < powerLeds.size(); ++k)
+    {
+        if (button == &powerLeds[k])
+        {
+            const juce::String id (Layout::powers[k].id);
+            const auto on = ! lutoraProcessor.getParameterBool (id);
+            setParameterFromEditor (id, on ? 1 : 0);
+            powerLeds[k].setToggleState (on, juce::dontSendNotification);
+            return;
+        }
+    }
+}
+
+void LutoraEditor::mouseDown (const juce::MouseEvent& event)
+{
+    for (size_t k = 0; k < powerLabels.size(); ++k)
+    {
+        if (event.eventComponent == &powerLabels[k])
+        {
+            const juce::String id (Layout::powers[k].id);
+            const auto on = ! isOn (plainValue (id));
+            setParameterFromEditor (id, on ? 1 : 0);
+            powerLeds[k].setToggleState (on, juce::dontSendNotification);
+            return;
+        }
+    }
+}
+
+void LutoraEditor::labelTextChanged (juce::Label* label)
+{
+    for (size_t j = 0; j < valueLabels.size(); ++j)
+    {
+        if (label != &valueLabels[j].label)
+            continue;
+
+        const auto& id = valueLabels[j].parameterID;
+
+        if (j == Layout::LabelIndex::delayNote)
+        {
+            const auto typed = noteKey (label->getText());
+
+            for (size_t i = 0; i < TempoTables::noteLengthNames.size(); ++i)
+                if (noteKey (TempoTables::noteLengthNames[i]) == typed)
+                {
+                    writePlainValue (id, (float) i);
+                    break;
+                }
+
+            return;
+        }
+
+        if (const auto value = leadingNumber (label->getText()))
+            writePlainValue (id, *value);
+
+        return;
+    }
+}
+
+void LutoraEditor::editorShown (juce::Label*, juce::TextEditor& editor)
+{
+    editor.setEscapeAndReturnKeysConsumed (false);
+}

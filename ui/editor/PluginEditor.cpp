@@ -1,0 +1,157 @@
+#include "ui/editor/PluginEditor.h"
+
+#include "engine/PluginProcessor.h"
+#include "ui/editor/Panel.h"
+#include "ui/views/ImageResizeView.h"
+
+namespace CA
+{
+namespace
+{
+    constexpr auto lastWidthProperty = "lastUIWidth";
+    constexpr auto lastHeightProperty = "lastUIHeight";
+}
+
+PluginEditor::PluginEditor (PluginProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      ManageDialogComponent (static_cast<juce::Component&> (*this)),
+      processor (p)
+{
+    processor.addChangeListener (this);
+}
+
+PluginEditor::~PluginEditor()
+{
+    processor.removeChangeListener (this);
+    deleteViews();
+}
+
+void PluginEditor::deleteViews()
+{
+    setLookAndFeel (nullptr);
+
+    if (auto* dialog = getDialog())
+        dialog->setLookAndFeel (nullptr);
+
+    setDialogLookAndFeel (nullptr);
+
+    panel.reset();
+    contentView.reset();
+    toolBar.reset();
+}
+
+//==============================================================================
+void PluginEditor::createComponents()
+{
+    setBufferedToImage (true);
+    setResizable (true, true);
+
+    contentView.reset (createContentView());
+
+    panel = std::make_unique<Panel> (*this);
+    panel->initialise();
+
+    toolBar.reset (createToolBar());
+
+    if (contentView != nullptr)
+        addAndMakeVisible (*contentView);
+
+    addAndMakeVisible (*panel);
+
+    if (toolBar != nullptr)
+        addAndMakeVisible (*toolBar);
+
+    panel->setView (createPanelView());
+
+    setLookAndFeel (&barLookAndFeel);   // announces the change only when it is one
+
+    setDialogLookAndFeel (&barLookAndFeel);
+}
+
+void PluginEditor::initialise (int width, int height)
+{
+    createComponents();
+    restoreSize (width, height);
+}
+
+void PluginEditor::restoreSize (int defaultWidth, int defaultHeight)
+{
+    const auto& state = processor.valueTreeState.state;
+    const auto width = state.hasProperty (lastWidthProperty) ? (int) state.getProperty (lastWidthProperty) : defaultWidth;
+    const auto height = state.hasProperty (lastHeightProperty) ? (int) state.getProperty (lastHeightProperty) : defaultHeight;
+
+    setBoundsConstrained ({ 0, 0, width, height });
+}
+
+juce::Component* PluginEditor::createToolBar()
+{
+    // The preset bar is not part of this build yet; its strip is kept free (see resized).
+    return nullptr;
+}
+
+ImageResizeView* PluginEditor::createContentView()
+{
+    return new ImageResizeView (nullptr, &processor, 2.0f);
+}
+
+ImageResizeView* PluginEditor::createPanelView()
+{
+    return new ImageResizeView (nullptr, &processor, 2.0f);
+}
+
+juce::Component* PluginEditor::createSideView()
+{
+    return nullptr;
+}
+
+//==============================================================================
+void PluginEditor::paint (juce::Graphics& g)
+{
+    if (backgroundImage.isValid())
+        g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
+void PluginEditor::resized()
+{
+    const auto width = getWidth(), height = getHeight();
+
+    // The bar's strip is reserved even while no bar is built, so the content view sits where
+    // it will sit under the bar.
+    const auto t = toolBarHeight;
+
+    if (toolBar != nullptr)
+        toolBar->setBounds (0, 0, width, toolBarHeight);
+
+    const auto r = juce::roundToInt ((float) height * panelAreaFraction);
+    const auto p = juce::roundToInt ((float) (height - t) * panelHeightFraction);
+
+    if (panel != nullptr)
+        panel->setBounds (0, panelUnderToolBar ? t : t + r - p, width, p);
+
+    resizeDialog (width, height);
+
+    if (contentView != nullptr)
+    {
+        const auto w = (float) width;
+        contentView->setScaledBounds (w * contentMarginFraction, (float) (r + t),
+                                      (1.0f - 2.0f * contentMarginFraction) * w, (float) (height - r - t),
+                                      contentPlacement);
+    }
+
+    auto& state = processor.valueTreeState.state;
+    state.setProperty (lastWidthProperty, width, nullptr);
+    state.setProperty (lastHeightProperty, height, nullptr);
+}
+
+void PluginEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    // The preset bar re-reads the current preset here once it is part of the editor.
+    juce::ignoreUnused (source);
+}
+
+void PluginEditor::togglePanelPosition()
+{
+    panelUnderToolBar = ! panelUnderToolBar;
+    resized();
+}
+}
