@@ -113,3 +113,57 @@ TEST_F (EditorFrame, NoBarOrSideViewIsOfferedYet)
     ASSERT_NE (editor->getPanel(), nullptr);
     EXPECT_EQ (editor->getPanel()->getHeight(), 0);
 }
+
+namespace
+{
+    juce::Button* findButton (juce::Component& root, const juce::String& text)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+
+            if (auto* found = findButton (*child, text))
+                return found;
+        }
+
+        return nullptr;
+    }
+}
+
+TEST_F (EditorFrame, OverlaysCoverTheEditorAndReportThePressedButton)
+{
+    openEditor();
+    int reported = -1, calls = 0;
+    editor->showQuestion (1, "Delete the preset?", "Ok", "Cancel",
+                          [&] (void*, void*, int button) { reported = button; ++calls; }, nullptr);
+
+    auto* question = editor->getDialog();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getBounds(), editor->getLocalBounds());
+    EXPECT_TRUE (question->isVisible());
+    EXPECT_EQ (question->getLookAndFeel().findColour (juce::AlertWindow::backgroundColourId), juce::Colour (0xff252525));
+
+    auto* cancel = findButton (*question, "Cancel");
+    ASSERT_NE (cancel, nullptr);
+    cancel->triggerClick();
+    EditorFixture::pumpMessages();
+    EXPECT_EQ (reported, 0);
+    EXPECT_FALSE (question->isVisible());
+
+    // A message replaces the question without calling the question's callback again.
+    editor->showQuestion (2, "Overwrite?", "Ok", "Cancel", [&] (void*, void*, int button) { reported = button; ++calls; }, nullptr);
+    editor->showMessage ("Couldn't create the folder!", nullptr);
+    EXPECT_EQ (calls, 1);
+
+    auto* ok = findButton (*editor->getDialog(), "Ok");
+    ASSERT_NE (ok, nullptr);
+    ok->triggerClick();
+    EditorFixture::pumpMessages();
+    EXPECT_EQ (calls, 1);
+    EXPECT_FALSE (editor->getDialog()->isVisible());
+
+    // Closing the editor with a dialog held is clean.
+    editor->showMessage ("Still open", nullptr);
+    editor.reset();
+}
