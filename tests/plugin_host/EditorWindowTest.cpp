@@ -97,7 +97,7 @@ namespace
     }
 }
 
-TEST (EditorWindow, OpensPaintsAtBothSizesAndFollowsAKnobDrag)
+TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs a display: run the tests under xvfb-run";
@@ -161,6 +161,15 @@ TEST (EditorWindow, OpensPaintsAtBothSizesAndFollowsAKnobDrag)
     EXPECT_NEAR (large.getWidth(), 1270, 2);    // the fixed aspect may take a pixel off
     EXPECT_EQ (large.getHeight(), 542);
     EXPECT_GT (brightnessSpread (large), 8.0);
+
+    // And the smallest.
+    editor->setSize (635, 271);
+    pump (1500);
+    const auto smallest = screenshot (*editor, "editor-smallest");
+    ASSERT_TRUE (smallest.isValid());
+    EXPECT_NEAR (smallest.getWidth(), 635, 2);
+    EXPECT_NEAR (smallest.getHeight(), 271, 1);
+    EXPECT_GT (brightnessSpread (smallest), 8.0);
 
     editor.reset();
     pump (200);

@@ -1,6 +1,7 @@
 #include "support/TemporaryHome.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -8,8 +9,10 @@ namespace
 }
 
 TemporaryHome::TemporaryHome()
+    // The process id keeps test programs that CTest runs side by side out of each other's
+    // folders: a shared one would be deleted under the other program's feet.
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("lutora-home", "", false))
+                  .getNonexistentChildFile ("lutora-home-" + juce::String ((int) ::getpid()), "", false))
 {
     folder.createDirectory();
 
