@@ -24,8 +24,6 @@ namespace
 
     juce::Rectangle<int> toBounds (Layout::Rect r)      { return { r.x, r.y, r.w, r.h }; }
 
-    bool isOn (float plainValue)                        { return plainValue >= 0.5f; }
-
     // Reads the number a typed text starts with ("3.5 dB" -> 3.5). Text without a leading
     // number, or one that is not finite ("nan", "inf", "1e999"), gives nothing, so the
     // parameter keeps its value.
@@ -71,6 +69,19 @@ namespace
             return std::nullopt;
 
         return (float) value;
+    }
+
+    // The entry whose length lies nearest the target; the first of equals wins.
+    template <typename LengthOf>
+    int nearestEntry (int count, float target, LengthOf lengthOf)
+    {
+        auto best = 0;
+
+        for (int k = 1; k < count; ++k)
+            if (std::abs (lengthOf (k) - target) < std::abs (lengthOf (best) - target))
+                best = k;
+
+        return best;
     }
 
     // Upper-cased, keeping only what tells note lengths apart.
@@ -261,21 +272,13 @@ juce::RangedAudioParameter* LutoraEditor::parameter (const juce::String& paramet
     return lutoraProcessor.valueTreeState.getParameter (parameterID);
 }
 
-float LutoraEditor::plainValue (const juce::String& parameterID) const
-{
-    if (auto* p = parameter (parameterID))
-        return p->convertFrom0to1 (p->getValue());
-
-    return 0.0f;
-}
-
 void LutoraEditor::writePlainValue (const juce::String& parameterID, float value)
 {
     if (auto* p = parameter (parameterID))
         p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, p->convertTo0to1 (value)));
 }
 
-void LutoraEditor::setParameterFromEditor (const juce::String& parameterID, int value)
+void LutoraEditor::writeAsUndoableGesture (const juce::String& parameterID, float normalisedValue)
 {
     auto* p = parameter (parameterID);
 
@@ -284,28 +287,26 @@ void LutoraEditor::setParameterFromEditor (const juce::String& parameterID, int 
 
     lutoraProcessor.undoManager.beginNewTransaction();
     p->beginChangeGesture();
-    writePlainValue (parameterID, (float) value);
+    p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalisedValue));
     p->endChangeGesture();
+}
+
+void LutoraEditor::setParameterFromEditor (const juce::String& parameterID, int value)
+{
+    if (auto* p = parameter (parameterID))
+        writeAsUndoableGesture (parameterID, p->convertTo0to1 ((float) value));
 }
 
 void LutoraEditor::setSwitchFromEditor (const juce::String& parameterID, bool on)
 {
-    auto* p = parameter (parameterID);
-
-    if (p == nullptr)
-        return;
-
-    lutoraProcessor.undoManager.beginNewTransaction();
-    p->beginChangeGesture();
-    p->setValueNotifyingHost (on ? 1.0f : 0.0f);
-    p->endChangeGesture();
+    writeAsUndoableGesture (parameterID, on ? 1.0f : 0.0f);
 }
 
 void LutoraEditor::selectNextChoice (const juce::String& parameterID)
 {
     if (auto* p = parameter (parameterID))
     {
-        auto k = (int) (plainValue (parameterID) + 0.5f) + 1;
+        auto k = (int) (lutoraProcessor.getParameterFloat (parameterID) + 0.5f) + 1;
 
         if ((float) k > p->getNormalisableRange().end)
             k = 0;
@@ -318,7 +319,7 @@ void LutoraEditor::selectPreviousChoice (const juce::String& parameterID)
 {
     if (auto* p = parameter (parameterID))
     {
-        auto k = (int) (plainValue (parameterID) + 0.5f) - 1;
+        auto k = (int) (lutoraProcessor.getParameterFloat (parameterID) + 0.5f) - 1;
 
         if (k < 0)
             k = (int) p->getNormalisableRange().end;
@@ -330,39 +331,27 @@ void LutoraEditor::selectPreviousChoice (const juce::String& parameterID)
 //==============================================================================
 void LutoraEditor::syncRateFromNote()
 {
-    const auto k = juce::roundToInt (plainValue ("ModRateNote"));
+    const auto k = lutoraProcessor.getParameterChoiceIndex ("ModRateNote");
     writePlainValue ("ModRate", 1.0f / lutoraProcessor.modulationPeriodForNote (k));
 }
 
 void LutoraEditor::syncNoteFromRate()
 {
-    const auto target = 1.0f / plainValue ("ModRate");
-    auto best = 0;
-
-    for (int k = 1; k < numModulationNotes; ++k)
-        if (std::abs (lutoraProcessor.modulationPeriodForNote (k) - target)
-              < std::abs (lutoraProcessor.modulationPeriodForNote (best) - target))
-            best = k;
-
+    const auto target = 1.0f / lutoraProcessor.getParameterFloat ("ModRate");
+    const auto best = nearestEntry (numModulationNotes, target, [this] (int k) { return lutoraProcessor.modulationPeriodForNote (k); });
     writePlainValue ("ModRateNote", (float) best);
 }
 
 void LutoraEditor::syncTimeFromNote()
 {
-    const auto k = juce::roundToInt (plainValue ("DelayNote"));
+    const auto k = lutoraProcessor.getParameterChoiceIndex ("DelayNote");
     writePlainValue ("DelayTime", 1000.0f * lutoraProcessor.delayTimeForNote (k));
 }
 
 void LutoraEditor::syncNoteFromTime()
 {
-    const auto target = plainValue ("DelayTime") / 1000.0f;
-    auto best = 0;
-
-    for (int k = 1; k < numDelayNotes; ++k)
-        if (std::abs (lutoraProcessor.delayTimeForNote (k) - target)
-              < std::abs (lutoraProcessor.delayTimeForNote (best) - target))
-            best = k;
-
+    const auto target = lutoraProcessor.getParameterFloat ("DelayTime") / 1000.0f;
+    const auto best = nearestEntry (numDelayNotes, target, [this] (int k) { return lutoraProcessor.delayTimeForNote (k); });
     writePlainValue ("DelayNote", (float) best);
 }
 
@@ -435,8 +424,8 @@ void LutoraEditor::updateLeds()
     for (size_t k = 0; k < powerLeds.size(); ++k)
         powerLeds[k].setToggleState (lutoraProcessor.getParameterBool (Layout::powers[k].id), juce::dontSendNotification);
 
-    const auto inputMode = juce::roundToInt (plainValue ("InputMode"));
-    const auto modMode = juce::roundToInt (plainValue ("ModMode"));
+    const auto inputMode = lutoraProcessor.getParameterChoiceIndex ("InputMode");
+    const auto modMode = lutoraProcessor.getParameterChoiceIndex ("ModMode");
 
     for (auto i : { magneticSwitch, piezoSwitch })
         switchLeds[(size_t) i].setToggleState (i == inputMode, juce::dontSendNotification);
@@ -481,7 +470,7 @@ void LutoraEditor::choosePicture (CA::ImageResizeView& view, const juce::String&
 
 void LutoraEditor::updatePictures()
 {
-    const auto guitar = juce::roundToInt (plainValue ("GtType"));
+    const auto guitar = lutoraProcessor.getParameterChoiceIndex ("GtType");
 
     if (guitar != lastGuitar)
     {
@@ -489,7 +478,7 @@ void LutoraEditor::updatePictures()
         lastGuitar = guitar;
     }
 
-    const auto mic = juce::roundToInt (plainValue ("MicType"));
+    const auto mic = lutoraProcessor.getParameterChoiceIndex ("MicType");
 
     if (mic != lastMic)
     {
@@ -503,51 +492,38 @@ void LutoraEditor::buttonClicked (juce::Button* button)
 {
     const auto isPair = [&] (int i) { return button == &switches[(size_t) i] || button == &switchLeds[(size_t) i]; };
 
-    if (button->getRadioGroupId() == pickupRadioGroup)
-        for (auto i : { magneticSwitch, piezoSwitch })
+    // A switch pair selects one mode; its LED lights and the other goes out.
+    const auto selectMode = [&] (int group, const char* parameterID, int first, int second)
+    {
+        if (button->getRadioGroupId() != group)
+            return;
+
+        for (auto i : { first, second })
         {
             if (isPair (i))
-                setParameterFromEditor ("InputMode", i);
+                setParameterFromEditor (parameterID, i - first);
 
             switchLeds[(size_t) i].setToggleState (isPair (i), juce::dontSendNotification);
         }
+    };
 
-    if (button->getRadioGroupId() == modModeRadioGroup)
-        for (auto i : { chorusSwitch, tremoloSwitch })
-        {
-            if (isPair (i))
-                setParameterFromEditor ("ModMode", i - chorusSwitch);
+    selectMode (pickupRadioGroup, "InputMode", magneticSwitch, piezoSwitch);
+    selectMode (modModeRadioGroup, "ModMode", chorusSwitch, tremoloSwitch);
 
-            switchLeds[(size_t) i].setToggleState (isPair (i), juce::dontSendNotification);
-        }
+    // A sync switch first carries the audible value over, then flips.
+    const auto flipSync = [&] (int index, const char* parameterID, void (LutoraEditor::*toFree)(), void (LutoraEditor::*toSynced)())
+    {
+        const auto synced = lutoraProcessor.getParameterBool (parameterID);
+        (this->*(synced ? toFree : toSynced))();
+        setSwitchFromEditor (parameterID, ! synced);
+        switchLeds[(size_t) index].setToggleState (! synced, juce::dontSendNotification);
+    };
 
     if (isPair (delaySyncSwitch))
-    {
-        const auto synced = lutoraProcessor.getParameterBool ("DelaySync");
-
-        if (synced)
-            syncTimeFromNote();
-        else
-            syncNoteFromTime();
-
-        setSwitchFromEditor ("DelaySync", ! synced);
-        switchLeds[delaySyncSwitch].setToggleState (! synced, juce::dontSendNotification);
-        return;
-    }
+        return flipSync (delaySyncSwitch, "DelaySync", &LutoraEditor::syncTimeFromNote, &LutoraEditor::syncNoteFromTime);
 
     if (isPair (modSyncSwitch))
-    {
-        const auto synced = lutoraProcessor.getParameterBool ("ModSync");
-
-        if (synced)
-            syncRateFromNote();
-        else
-            syncNoteFromRate();
-
-        setSwitchFromEditor ("ModSync", ! synced);
-        switchLeds[modSyncSwitch].setToggleState (! synced, juce::dontSendNotification);
-        return;
-    }
+        return flipSync (modSyncSwitch, "ModSync", &LutoraEditor::syncRateFromNote, &LutoraEditor::syncNoteFromRate);
 
     if (button == &arrows[0]) { selectNextChoice ("GtType"); return; }
     if (button == &arrows[1]) { selectPreviousChoice ("GtType"); return; }
@@ -574,7 +550,7 @@ void LutoraEditor::mouseDown (const juce::MouseEvent& event)
         if (event.eventComponent == &powerLabels[k])
         {
             const juce::String id (Layout::powers[k].id);
-            const auto on = ! isOn (plainValue (id));
+            const auto on = ! lutoraProcessor.getParameterBool (id);
             setParameterFromEditor (id, on ? 1 : 0);
             powerLeds[k].setToggleState (on, juce::dontSendNotification);
             return;

@@ -80,8 +80,8 @@ private:
     void buildMeters();
 
     juce::RangedAudioParameter* parameter (const juce::String& parameterID) const;
-    float plainValue (const juce::String& parameterID) const;
     void writePlainValue (const juce::String& parameterID, float value);
+    void writeAsUndoableGesture (const juce::String& parameterID, float normalisedValue);
     void choosePicture (CA::ImageResizeView& view, const juce::String& resourcePrefix);
 
     void updateLevelBars();
