@@ -79,6 +79,18 @@ namespace
         ~LookAndFeelUser() { component.setLookAndFeel (nullptr); }
         juce::Component& component;
     };
+
+    // A picture-drawn slider of the given key and style, set to a value, without a text box.
+    void setUpPictureSlider (CA::SliderEx& slider, const juce::String& key, juce::Slider::SliderStyle style,
+                             double value, int width, int height)
+    {
+        slider.imageKey = key;
+        slider.setSliderStyle (style);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider.setRange (0.0, 1.0);
+        slider.setValue (value, juce::dontSendNotification);
+        slider.setBounds (0, 0, width, height);
+    }
 }
 
 TEST (PluginBarLookAndFeel, SetsTheDarkColourTableIncludingTheDerivedHighlights)
@@ -179,12 +191,7 @@ TEST (PluginLookAndFeel, KnobShowsTheStripFrameOfItsTravel)
     for (const auto& row : rows)
     {
         CA::SliderEx knob;
-        knob.imageKey = "Comp";
-        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        knob.setRange (0.0, 1.0);
-        knob.setValue (row.value, juce::dontSendNotification);
-        knob.setBounds (0, 0, 32, 32);
+        setUpPictureSlider (knob, "Comp", juce::Slider::RotaryHorizontalVerticalDrag, row.value, 32, 32);
         LookAndFeelUser user (knob, lookAndFeel);
 
         EXPECT_EQ (frameShownAt (paint (knob), 15, 15, frames), row.frame) << "value " << row.value;
@@ -209,13 +216,8 @@ TEST (PluginLookAndFeel, LinearSliderShowsTheFrameRoundedUp)
     for (const auto& row : rows)
     {
         CA::SliderEx fader;
-        fader.imageKey = "Fader";
         fader.inverted = row.inverted;
-        fader.setSliderStyle (juce::Slider::LinearVertical);
-        fader.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        fader.setRange (0.0, 1.0);
-        fader.setValue (row.value, juce::dontSendNotification);
-        fader.setBounds (0, 0, 10, 40);
+        setUpPictureSlider (fader, "Fader", juce::Slider::LinearVertical, row.value, 10, 40);
         LookAndFeelUser user (fader, lookAndFeel);
 
         EXPECT_EQ (frameShownAt (paint (fader), 5, 20, frames), row.frame) << "value " << row.value << " inverted " << row.inverted;
