@@ -76,7 +76,7 @@ inline void settle (LutoraAudioProcessor& processor, juce::AudioBuffer<float>& b
     const auto settleBlocks = (int) rate / blockSize + 1;
     juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), blockSize);
 
-    for (int b = 0; b < settleBlocks || section.getNumLoads() == 0; ++b)
+    for (int b = 0; b < settleBlocks || section.getCurrentIrLength() <= 1; ++b)
     {
         pumpMessages();
         fillNoise (block, random);

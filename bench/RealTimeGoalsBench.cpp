@@ -127,7 +127,7 @@ void Goal_ConvolutionAgainstMinimalUniform (benchmark::State& state)
     juce::dsp::AudioBlock<float> block (buffer);
     juce::Random random (3);
 
-    for (int b = 0; b < 2000 && section.getNumLoads() == 0; ++b)
+    for (int b = 0; b < 5000 && section.getCurrentIrLength() <= 1; ++b)
     {
         pumpMessages();
         fillNoise (buffer, random);

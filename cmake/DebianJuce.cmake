@@ -4,6 +4,12 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LUTORA_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libcurl)
 
+# FFTW (single precision) behind juce::dsp::FFT: the microphone section's convolution spends
+# most of its time in transforms, and JUCE's own fallback transform is several times slower.
+# Linked at build time rather than opened by name at run time, so the plug-in never depends on
+# the development package's unversioned library link.
+pkg_check_modules(LUTORA_FFTW REQUIRED IMPORTED_TARGET fftw3f)
+
 # The VST2 interface comes from fst-dev. JUCE expects the SDK's folder layout, and the VST3
 # wrapper also wants the SDK's fxBank record for its VST2-compatible state header, which
 # Debian does not ship: assemble the layout in the build tree from fst and our own record.

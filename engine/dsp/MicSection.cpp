@@ -16,7 +16,11 @@ MicSection::~MicSection()
 void MicSection::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate.store (spec.sampleRate, std::memory_order_relaxed);
-    convolution.prepare (spec);
+
+    auto convolutionSpec = spec;
+    convolutionSpec.maximumBlockSize = juce::jmax ((juce::uint32) 1, juce::jmin (spec.maximumBlockSize, convolutionBlockSize));
+    convolution.prepare (convolutionSpec);
+    sliceLength = convolutionSpec.maximumBlockSize;
 }
 
 void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -40,14 +44,17 @@ void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
     // A mono block is convolved with channel 0 only, i.e. it hears the MID response. The
     // convolution handles at most two channels; any further ones are left as they are.
-    if (context.getOutputBlock().getNumChannels() > 2)
-    {
-        auto firstTwo = context.getOutputBlock().getSubsetChannelBlock (0, 2);
-        convolution.process (juce::dsp::ProcessContextReplacing<float> (firstTwo));
-        return;
-    }
+    const auto& whole = context.getOutputBlock();
+    auto block = whole.getSubsetChannelBlock (0, juce::jmin ((size_t) 2, whole.getNumChannels()));
+    const auto numSamples = block.getNumSamples();
 
-    convolution.process (context);
+    // Slices never exceed what the convolution was prepared for, even in a block longer than
+    // the host announced.
+    for (size_t start = 0; start < numSamples; start += sliceLength)
+    {
+        auto slice = block.getSubBlock (start, juce::jmin ((size_t) sliceLength, numSamples - start));
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (slice));
+    }
 }
 
 void MicSection::reset()

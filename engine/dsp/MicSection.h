@@ -25,6 +25,12 @@ public:
     static constexpr int numMics = ImpulseResponseNames::numMics;
     static constexpr int irLength = 4096;
 
+    // The convolution's partition, whatever maximum the host prepares. JUCE's zero-latency
+    // engine transforms a whole partition on every call, so a partition sized to a large
+    // prepared maximum made every small block cost as much as the largest one; host blocks
+    // are convolved in slices of at most this length instead (same output, to rounding).
+    static constexpr juce::uint32 convolutionBlockSize = 128;
+
     using GridFamily = std::array<std::array<IrGrid, numMics>, numGuitars>;
 
     // irSampleRate: the rate the embedded responses were measured at.
@@ -69,6 +75,7 @@ private:
     juce::SpinLock irLock;
     std::atomic<double> sampleRate { 0.0 };
     juce::dsp::Convolution convolution;
+    juce::uint32 sliceLength = convolutionBlockSize;   // audio thread; set by prepare
 
     std::atomic<int> numRebuilds { 0 };
     std::atomic<int> numLoads { 0 };

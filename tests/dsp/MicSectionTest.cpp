@@ -65,9 +65,9 @@ namespace
             section.updateImpulseResponse();
         }
 
-        void prepare (double rate, int channels = 2)
+        void prepare (double rate, int channels = 2, int maximumBlockSize = blockSize)
         {
-            section.prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
+            section.prepare ({ rate, (juce::uint32) maximumBlockSize, (juce::uint32) channels });
         }
 
         void processSilence (int numSamples, int channels = 2)
@@ -426,3 +426,70 @@ TEST (MicSection, ChannelsBeyondTheStereoPairPassUntouched)
     }
     EXPECT_EQ (s.section.getCurrentIrLength(), fullLength);
 }
+
+namespace
+{
+    struct PreparedSizeCase
+    {
+        int prepared, processed, reference;   // reference: a section prepared for exactly the processed size
+    };
+}
+
+class MicSectionPreparedSize : public ::testing::TestWithParam<PreparedSizeCase>
+{
+};
+
+TEST_P (MicSectionPreparedSize, OutputDoesNotDependOnThePreparedMaximum)
+{
+    // Hosts prepare a large maximum and then send small blocks; the sound must be the same as
+    // with a section prepared for exactly those blocks.
+    const auto c = GetParam();
+    LoadedSection large, exact;
+    large.prepare (48000.0, 2, c.prepared);
+    exact.prepare (48000.0, 2, c.reference);
+
+    for (auto* s : { &large, &exact })
+        s->select (1, 0.3f, 0.8f);
+    pumpMessages();
+
+    // The response resampled from the measured rate to 48 kHz.
+    const auto playingLength = (int) (MicSection::irLength * 48000.0 / measuredRate);
+    for (auto* s : { &large, &exact })
+        ASSERT_TRUE (s->waitUntilPlaying (playingLength)) << s->section.getCurrentIrLength();
+
+    juce::AudioBuffer<float> a (2, c.processed), b (2, c.processed);
+    juce::Random random (17);
+    float worst = 0.0f, peak = 0.0f;
+
+    for (int done = 0; done < 24000; done += c.processed)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.processed; ++i)
+                a.setSample (ch, i, random.nextFloat() - 0.5f);
+        b.makeCopyOf (a, true);
+
+        juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+        large.section.process (juce::dsp::ProcessContextReplacing<float> (blockA));
+        exact.section.process (juce::dsp::ProcessContextReplacing<float> (blockB));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.processed; ++i)
+            {
+                worst = juce::jmax (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+                peak = juce::jmax (peak, std::abs (b.getSample (ch, i)));
+            }
+    }
+
+    ASSERT_GT (peak, 0.01f);
+    EXPECT_LT (worst, 1.0e-5f * peak) << "prepared " << c.prepared << ", processed " << c.processed;
+}
+
+INSTANTIATE_TEST_SUITE_P (HostBlocks, MicSectionPreparedSize,
+                          ::testing::Values (PreparedSizeCase { 8192, 32, 32 },
+                                             PreparedSizeCase { 8192, 64, 64 },
+                                             PreparedSizeCase { 4096, 512, 512 },
+                                             PreparedSizeCase { 64, 64, 8192 }),
+                          [] (const ::testing::TestParamInfo<PreparedSizeCase>& info)
+                          {
+                              return "Prepared" + std::to_string (info.param.prepared) + "Processed" + std::to_string (info.param.processed);
+                          });
