@@ -27,7 +27,7 @@ bool LutoraParameterMapping::apply (const juce::String& id)
 {
     auto& p = processor;
     const auto sr = chain.getSampleRate();
-    const auto setLattice = [this] (LutoraStageTargets::LatticeFilter f, const Lattice::Ptr& c) { chain.setLatticeCoefficients (f, *c); };
+    const auto setLattice = [this] (LutoraStageTargets::LatticeFilter f, const CA::FilterValues<double>& c) { chain.setLatticeCoefficients (f, c); };
 
     if (id == "Comp")
         applyCompressor();
@@ -42,23 +42,23 @@ bool LutoraParameterMapping::apply (const juce::String& id)
     else if (id == "InputMode" || id == "GtType" || id == "MicType" || id == "MicPos" || id == "MicDist")
         applyMicSelection();
     else if (id == "DILowCut")
-        setLattice (LutoraStageTargets::diLowCut, Lattice::makeHighPass2 (sr, p.getParameterFloat ("DILowCut"), q0, 1.0f));
+        setLattice (LutoraStageTargets::diLowCut, Lattice::designHighPass2 (sr, p.getParameterFloat ("DILowCut"), q0, 1.0f));
     else if (id == "DIHighCut")
-        setLattice (LutoraStageTargets::diHighCut, Lattice::makeLowPass2 (sr, p.getParameterFloat ("DIHighCut"), q0, 1.0f));
+        setLattice (LutoraStageTargets::diHighCut, Lattice::designLowPass2 (sr, p.getParameterFloat ("DIHighCut"), q0, 1.0f));
     else if (id == "DILow")
-        setLattice (LutoraStageTargets::diLow, Lattice::makeBell (sr, 59.0f,
+        setLattice (LutoraStageTargets::diLow, Lattice::designBell (sr, 59.0f,
                                                                  table5 ({ 0.64f, 0.37f, 0.37f, 0.37f, 0.64f }, p.getParameterNormalised ("DILow")),
                                                                  gain (p.getParameterFloat ("DILow"))));
     else if (id == "DIMid" || id == "DIMidFreq")
         applyDiMid();
     else if (id == "DITreble")
-        setLattice (LutoraStageTargets::diTreble, Lattice::makeBell (sr, 3255.0f,
+        setLattice (LutoraStageTargets::diTreble, Lattice::designBell (sr, 3255.0f,
                                                                     table5 ({ 1.4f, 0.71f, 0.55f, 0.55f, 1.56f }, p.getParameterNormalised ("DITreble")),
                                                                     gain (p.getParameterFloat ("DITreble"))));
     else if (id == "DINotch" || id == "DINotchQ" || id == "DINotchFreq")
         applyNotch();
     else if (id == "DIPresence")
-        setLattice (LutoraStageTargets::diPresence, Lattice::makeHighShelf2 (sr, 9257.0f,
+        setLattice (LutoraStageTargets::diPresence, Lattice::designHighShelf2 (sr, 9257.0f,
                                                                             table5 ({ 0.43f, 0.24f, 0.26f, 0.3f, 0.5f }, p.getParameterNormalised ("DIPresence")),
                                                                             gain (p.getParameterFloat ("DIPresence")), 0.0f));
     else if (id == "DelayTime" || id == "DelaySync" || id == "DelayNote")
@@ -75,14 +75,14 @@ bool LutoraParameterMapping::apply (const juce::String& id)
         // 200..15000 Hz with skew 0.3, reached as the knob turns down.
         const juce::NormalisableRange<float> range (200.0f, 15000.0f, 1.0f, 0.3f);
         const auto frequency = range.convertFrom0to1 (1.0f - p.getParameterNormalised ("DelayFilter"));
-        setLattice (LutoraStageTargets::delayFilter, Lattice::makeLowPass2 (sr, frequency, q0, 1.0f));
+        setLattice (LutoraStageTargets::delayFilter, Lattice::designLowPass2 (sr, frequency, q0, 1.0f));
     }
     else if (id == "ReverbDecay")
         chain.setReverbRoomSize (p.getParameterNormalised ("ReverbDecay"));
     else if (id == "ReverbLowCut")
-        setLattice (LutoraStageTargets::reverbLowCut, Lattice::makeHighPass2 (sr, p.getParameterFloat ("ReverbLowCut"), q0, std::pow (10.0f, -0.4f)));
+        setLattice (LutoraStageTargets::reverbLowCut, Lattice::designHighPass2 (sr, p.getParameterFloat ("ReverbLowCut"), q0, std::pow (10.0f, -0.4f)));
     else if (id == "ReverbHighCut")
-        setLattice (LutoraStageTargets::reverbHighCut, Lattice::makeLowPass2 (sr, p.getParameterFloat ("ReverbHighCut"), q0, 1.0f));
+        setLattice (LutoraStageTargets::reverbHighCut, Lattice::designLowPass2 (sr, p.getParameterFloat ("ReverbHighCut"), q0, 1.0f));
     else if (id == "ReverbPower" || id == "ReverbMix")
         chain.setReverbMix (p.getParameterBool ("ReverbPower") ? clamp01 (p.getParameterNormalised ("ReverbMix")) : 0.0f);
     else if (id == "Blend")
@@ -139,7 +139,7 @@ void LutoraParameterMapping::applyDiMid()
     const auto qb = table5 ({ 0.89f, 0.6f, 0.6f, 0.6f, 0.89f }, level);
     const auto q = qa + (qb - qa) * clamp01 (p.getParameterNormalised ("DIMidFreq"));
     chain.setLatticeCoefficients (LutoraStageTargets::diMid,
-                                  *Lattice::makeBell (chain.getSampleRate(), p.getParameterFloat ("DIMidFreq"), q,
+                                  Lattice::designBell (chain.getSampleRate(), p.getParameterFloat ("DIMidFreq"), q,
                                                       gain (p.getParameterFloat ("DIMid"))));
 }
 
@@ -147,7 +147,7 @@ void LutoraParameterMapping::applyNotch()
 {
     auto& p = processor;
     chain.setLatticeCoefficients (LutoraStageTargets::diNotch,
-                                  *Lattice::makeBell (chain.getSampleRate(), p.getParameterFloat ("DINotchFreq"),
+                                  Lattice::designBell (chain.getSampleRate(), p.getParameterFloat ("DINotchFreq"),
                                                       p.getParameterFloat ("DINotchQ"), gain (p.getParameterFloat ("DINotch"))));
 }
 

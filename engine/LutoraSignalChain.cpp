@@ -119,7 +119,7 @@ void LutoraSignalChain::reset()
 }
 
 //==============================================================================
-void LutoraSignalChain::setLatticeCoefficients (LatticeFilter index, const CA::CoeffLattice<double>& coefficients) noexcept
+void LutoraSignalChain::setLatticeCoefficients (LatticeFilter index, const CA::FilterValues<double>& coefficients) noexcept
 {
     latticeFilters[(size_t) index].setCoefficients (coefficients);
 }

@@ -46,7 +46,7 @@ public:
 
     void setInputLevelDecibels (float dB) noexcept override          { inputGain.setGainDecibels (dB); }
     void setOutputLevelDecibels (float dB) noexcept override         { outputGain.setGainDecibels (dB); }
-    void setLatticeCoefficients (LatticeFilter, const CA::CoeffLattice<double>&) noexcept override;
+    void setLatticeCoefficients (LatticeFilter, const CA::FilterValues<double>& lattice) noexcept override;
     void setGritAmount (float normalised) noexcept override          { grit.setAmount (normalised); }
     void setCompressor (float mix, float thresholdGain, float makeupGain) noexcept override;
     void setModulation (float rateHz, bool on, int mode, float depthNormalised) noexcept override;

@@ -31,7 +31,7 @@ public:
 
     virtual void setInputLevelDecibels (float dB) noexcept = 0;
     virtual void setOutputLevelDecibels (float dB) noexcept = 0;
-    virtual void setLatticeCoefficients (LatticeFilter, const CA::CoeffLattice<double>&) noexcept = 0;
+    virtual void setLatticeCoefficients (LatticeFilter, const CA::FilterValues<double>& lattice) noexcept = 0;
     virtual void setGritAmount (float normalised) noexcept = 0;
     virtual void setCompressor (float mix, float thresholdGain, float makeupGain) noexcept = 0;
     virtual void setModulation (float rateHz, bool on, int mode, float depthNormalised) noexcept = 0;

@@ -190,17 +190,17 @@ juce::RangedAudioParameter* PluginProcessor::addParameterWithListener (std::uniq
     return added;
 }
 
-bool PluginProcessor::getParameterBool (const juce::String& parameterID) const
+bool PluginProcessor::getParameterBool (juce::StringRef parameterID) const
 {
     return getParameterFloat (parameterID) >= 0.5f;
 }
 
-int PluginProcessor::getParameterChoiceIndex (const juce::String& parameterID) const
+int PluginProcessor::getParameterChoiceIndex (juce::StringRef parameterID) const
 {
     return juce::roundToInt (getParameterFloat (parameterID));
 }
 
-float PluginProcessor::getParameterFloat (const juce::String& parameterID) const
+float PluginProcessor::getParameterFloat (juce::StringRef parameterID) const
 {
     if (auto* parameter = valueTreeState.getParameter (parameterID))
         return parameter->convertFrom0to1 (parameter->getValue());
@@ -208,7 +208,7 @@ float PluginProcessor::getParameterFloat (const juce::String& parameterID) const
     return 0.0f;
 }
 
-float PluginProcessor::getParameterNormalised (const juce::String& parameterID) const
+float PluginProcessor::getParameterNormalised (juce::StringRef parameterID) const
 {
     if (auto* parameter = valueTreeState.getParameter (parameterID))
         return parameter->getValue();

@@ -83,10 +83,13 @@ public:
     // Parameters
     juce::RangedAudioParameter* addParameterWithListener (std::unique_ptr<juce::RangedAudioParameter> parameter);
 
-    bool getParameterBool (const juce::String& parameterID) const;
-    int getParameterChoiceIndex (const juce::String& parameterID) const;
-    float getParameterFloat (const juce::String& parameterID) const;
-    float getParameterNormalised (const juce::String& parameterID) const;
+    // By reference to the ID's characters: a literal builds no string, so the getters can run
+    // where a host delivers automation, on the audio thread.
+
+    bool getParameterBool (juce::StringRef parameterID) const;
+    int getParameterChoiceIndex (juce::StringRef parameterID) const;
+    float getParameterFloat (juce::StringRef parameterID) const;
+    float getParameterNormalised (juce::StringRef parameterID) const;
 
     //==============================================================================
     // State

@@ -3,11 +3,48 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
 namespace CA
 {
+// A design's values in a fixed array, in the layouts below (3 values first order, 5 second
+// order). Designs made this way allocate nothing, so they can run where a host's automation
+// arrives: on the audio thread.
+template <typename NumericType>
+struct FilterValues
+{
+    std::array<NumericType, 5> values {};
+    int count = 0;   // may exceed the array for a set that is not first or second order
+
+    FilterValues() = default;
+    FilterValues (std::initializer_list<NumericType> list) noexcept
+    {
+        for (auto v : list)
+            add (v);
+    }
+
+    template <typename ArrayType>
+    static FilterValues of (const ArrayType& array) noexcept
+    {
+        FilterValues result;
+        for (int i = 0; i < array.size(); ++i)
+            result.add (static_cast<NumericType> (array[i]));
+        return result;
+    }
+
+    void add (NumericType v) noexcept
+    {
+        if (count < (int) values.size())
+            values[(size_t) count] = v;
+        ++count;
+    }
+
+    int size() const noexcept                          { return count; }
+    NumericType operator[] (int i) const noexcept      { return values[(size_t) i]; }
+};
+
 // Direct-form coefficients designed from analog prototypes through a bilinear transform that is
 // prewarped at each filter's own frequency, so the digital response meets the prototype exactly
 // there. Layout as juce::dsp::IIR::Coefficients, normalised by a0:
@@ -37,6 +74,15 @@ struct CoeffIIR : public juce::dsp::IIR::Coefficients<NumericType>
     }
 
     int getNumValues() const noexcept    { return this->coefficients.size(); }
+
+    static Ptr fromValues (const FilterValues<NumericType>& v)
+    {
+        Ptr result = new CoeffIIR();
+        result->coefficients.clearQuick();   // the framework's default set holds five zeros
+        for (int i = 0; i < juce::jmin (v.size(), (int) v.values.size()); ++i)
+            result->coefficients.add (v[i]);
+        return result;
+    }
 
     //==============================================================================
     // H(s) = g s / (s + w)
@@ -80,35 +126,50 @@ struct CoeffIIR : public juce::dsp::IIR::Coefficients<NumericType>
     // H(s) = g w^2 / (s^2 + (w/Q) s + w^2)
     static Ptr makeLowPass2 (double sampleRate, NumericType frequency, NumericType q, NumericType gain)
     {
+        return fromValues (designLowPass2 (sampleRate, frequency, q, gain));
+    }
+
+    static FilterValues<NumericType> designLowPass2 (double sampleRate, NumericType frequency, NumericType q, NumericType gain) noexcept
+    {
         if (sampleRate <= 0)
-            return identity (false);
+            return identityValues (false);
 
         const NumericType w = angular (frequency);
-        return bilinearTransform (sampleRate, frequency, gain * w * w, 0, 0, w * w, w / q, 1, false);
+        return bilinearValues (sampleRate, frequency, gain * w * w, 0, 0, w * w, w / q, 1, false);
     }
 
     // H(s) = g s^2 / (s^2 + (w/Q) s + w^2)
     static Ptr makeHighPass2 (double sampleRate, NumericType frequency, NumericType q, NumericType gain)
     {
+        return fromValues (designHighPass2 (sampleRate, frequency, q, gain));
+    }
+
+    static FilterValues<NumericType> designHighPass2 (double sampleRate, NumericType frequency, NumericType q, NumericType gain) noexcept
+    {
         if (sampleRate <= 0)
-            return identity (false);
+            return identityValues (false);
 
         const NumericType w = angular (frequency);
-        return bilinearTransform (sampleRate, frequency, 0, 0, gain, w * w, w / q, 1, false);
+        return bilinearValues (sampleRate, frequency, 0, 0, gain, w * w, w / q, 1, false);
     }
 
     // Gain g at f; a cut is the exact reciprocal of the boost of the same size.
     static Ptr makeBell (double sampleRate, NumericType frequency, NumericType q, NumericType gain)
     {
+        return fromValues (designBell (sampleRate, frequency, q, gain));
+    }
+
+    static FilterValues<NumericType> designBell (double sampleRate, NumericType frequency, NumericType q, NumericType gain) noexcept
+    {
         if (sampleRate <= 0)
-            return identity (false);
+            return identityValues (false);
 
         const NumericType w = angular (frequency);
 
         if (gain >= 1)
-            return bilinearTransform (sampleRate, frequency, w * w, gain * w / q, 1, w * w, w / q, 1, false);
+            return bilinearValues (sampleRate, frequency, w * w, gain * w / q, 1, w * w, w / q, 1, false);
 
-        return bilinearTransform (sampleRate, frequency, w * w, w / q, 1, w * w, w / (gain * q), 1, false);
+        return bilinearValues (sampleRate, frequency, w * w, w / q, 1, w * w, w / (gain * q), 1, false);
     }
 
     //==============================================================================
@@ -119,8 +180,16 @@ struct CoeffIIR : public juce::dsp::IIR::Coefficients<NumericType>
                                   NumericType A0, NumericType A1, NumericType A2,
                                   bool firstOrder)
     {
+        return fromValues (bilinearValues (sampleRate, warpFrequency, B0, B1, B2, A0, A1, A2, firstOrder));
+    }
+
+    static FilterValues<NumericType> bilinearValues (double sampleRate, NumericType warpFrequency,
+                                                     NumericType B0, NumericType B1, NumericType B2,
+                                                     NumericType A0, NumericType A1, NumericType A2,
+                                                     bool firstOrder) noexcept
+    {
         if (sampleRate <= 0)
-            return identity (firstOrder);
+            return identityValues (firstOrder);
 
         double K = 2.0 * sampleRate;
 
@@ -158,17 +227,22 @@ struct CoeffIIR : public juce::dsp::IIR::Coefficients<NumericType>
         }
 
         if (firstOrder)
-            return new CoeffIIR ({ NumericType (b0), NumericType (b1), NumericType (a1) });
+            return { NumericType (b0), NumericType (b1), NumericType (a1) };
 
-        return new CoeffIIR ({ NumericType (b0), NumericType (b1), NumericType (b2), NumericType (a1), NumericType (a2) });
+        return { NumericType (b0), NumericType (b1), NumericType (b2), NumericType (a1), NumericType (a2) };
     }
 
     static Ptr identity (bool firstOrder)
     {
-        if (firstOrder)
-            return new CoeffIIR ({ 1, 0, 0 });
+        return fromValues (identityValues (firstOrder));
+    }
 
-        return new CoeffIIR ({ 1, 0, 0, 0, 0 });
+    static FilterValues<NumericType> identityValues (bool firstOrder) noexcept
+    {
+        if (firstOrder)
+            return { 1, 0, 0 };
+
+        return { 1, 0, 0, 0, 0 };
     }
 
 protected:
@@ -191,24 +265,45 @@ struct CoeffLattice : public CoeffIIR<NumericType>
 
     static Ptr makeLowPass2 (double sampleRate, NumericType frequency, NumericType q, NumericType gain)
     {
-        return fromDirect (*Direct::makeLowPass2 (sampleRate, frequency, q, gain));
+        return fromValues (designLowPass2 (sampleRate, frequency, q, gain));
     }
 
     static Ptr makeHighPass2 (double sampleRate, NumericType frequency, NumericType q, NumericType gain)
     {
-        return fromDirect (*Direct::makeHighPass2 (sampleRate, frequency, q, gain));
+        return fromValues (designHighPass2 (sampleRate, frequency, q, gain));
     }
 
     static Ptr makeBell (double sampleRate, NumericType frequency, NumericType q, NumericType gain)
     {
-        return fromDirect (*Direct::makeBell (sampleRate, frequency, q, gain));
+        return fromValues (designBell (sampleRate, frequency, q, gain));
     }
 
     // Unity at DC, gain g at high frequencies; q2 shapes the numerator (0 or less: same as q).
     static Ptr makeHighShelf2 (double sampleRate, NumericType frequency, NumericType q, NumericType gain, NumericType q2)
     {
+        return fromValues (designHighShelf2 (sampleRate, frequency, q, gain, q2));
+    }
+
+    // The same designs as lattice values, made without allocating.
+    static FilterValues<NumericType> designLowPass2 (double sampleRate, NumericType frequency, NumericType q, NumericType gain) noexcept
+    {
+        return latticeOf (Direct::designLowPass2 (sampleRate, frequency, q, gain));
+    }
+
+    static FilterValues<NumericType> designHighPass2 (double sampleRate, NumericType frequency, NumericType q, NumericType gain) noexcept
+    {
+        return latticeOf (Direct::designHighPass2 (sampleRate, frequency, q, gain));
+    }
+
+    static FilterValues<NumericType> designBell (double sampleRate, NumericType frequency, NumericType q, NumericType gain) noexcept
+    {
+        return latticeOf (Direct::designBell (sampleRate, frequency, q, gain));
+    }
+
+    static FilterValues<NumericType> designHighShelf2 (double sampleRate, NumericType frequency, NumericType q, NumericType gain, NumericType q2) noexcept
+    {
         if (sampleRate <= 0)
-            return fromDirect (*Direct::identity (false));
+            return latticeOf (Direct::identityValues (false));
 
         const NumericType G = gain >= 1 ? gain : 1 / gain;
 
@@ -220,39 +315,53 @@ struct CoeffLattice : public CoeffIIR<NumericType>
         const NumericType da0 = w * w, da1 = w / q, da2 = 1;
 
         if (gain >= 1)
-            return fromDirect (*Direct::bilinearTransform (sampleRate, frequency, nb0, nb1, nb2, da0, da1, da2, false));
+            return latticeOf (Direct::bilinearValues (sampleRate, frequency, nb0, nb1, nb2, da0, da1, da2, false));
 
-        return fromDirect (*Direct::bilinearTransform (sampleRate, frequency, da0, da1, da2, nb0, nb1, nb2, false));
+        return latticeOf (Direct::bilinearValues (sampleRate, frequency, da0, da1, da2, nb0, nb1, nb2, false));
     }
 
     static Ptr fromDirect (const Direct& direct)
     {
+        return fromValues (latticeOf (FilterValues<NumericType>::of (direct.coefficients)));
+    }
+
+    static Ptr fromValues (const FilterValues<NumericType>& latticeValues)
+    {
         Ptr lattice = new CoeffLattice();
-        lattice->toLatticeCoefficients (direct);
+        lattice->coefficients.clearQuick();
+        for (int i = 0; i < juce::jmin (latticeValues.size(), (int) latticeValues.values.size()); ++i)
+            lattice->coefficients.add (latticeValues[i]);
         return lattice;
+    }
+
+    // The lattice form of a direct-form set; any other count than 3 or 5 gives an empty set.
+    static FilterValues<NumericType> latticeOf (const FilterValues<NumericType>& d) noexcept
+    {
+        const int count = d.size();
+
+        if (count == 3 || count == 4)
+        {
+            const auto b0 = d[0], b1 = d[1], a1 = d[2];
+            return { b0 - b1 * a1, b1, a1 };
+        }
+
+        if (count == 5 || count == 6)
+            return secondOrderLattice (d[0], d[1], d[2], d[3], d[4]);
+
+        return {};
     }
 
     // Replaces this object's values with the lattice form of a direct-form set.
     void toLatticeCoefficients (const Direct& direct)
     {
-        const auto& d = direct.coefficients;
-        const int count = d.size();
+        const auto lattice = latticeOf (FilterValues<NumericType>::of (direct.coefficients));
         this->coefficients.clearQuick();
 
-        if (count == 3 || count == 4)
-        {
-            const auto b0 = d[0], b1 = d[1], a1 = d[2];
-            this->coefficients.add (b0 - b1 * a1);
-            this->coefficients.add (b1);
-            this->coefficients.add (a1);
-        }
-        else if (count == 5 || count == 6)
-        {
-            setSecondOrderLattice (d[0], d[1], d[2], d[3], d[4]);
-        }
+        for (int i = 0; i < lattice.size(); ++i)
+            this->coefficients.add (lattice[i]);
     }
 
-    void setSecondOrderLattice (NumericType b0, NumericType b1, NumericType b2, NumericType a1, NumericType a2)
+    static FilterValues<NumericType> secondOrderLattice (NumericType b0, NumericType b1, NumericType b2, NumericType a1, NumericType a2) noexcept
     {
         const NumericType k1 = a1 / (1 + a2);
         const NumericType k2 = a2;
@@ -260,11 +369,7 @@ struct CoeffLattice : public CoeffIIR<NumericType>
         const NumericType l1 = b1 - a1 * b2;
         const NumericType l0 = b0 - l1 * k1 - l2 * k2;
 
-        this->coefficients.add (l0);
-        this->coefficients.add (l1);
-        this->coefficients.add (k1);
-        this->coefficients.add (l2);
-        this->coefficients.add (k2);
+        return { l0, l1, k1, l2, k2 };
     }
 };
 }

@@ -6,10 +6,13 @@ MicSection::MicSection (double irSampleRate)
         for (auto& guitar : *family)
             for (auto& grid : guitar)
                 grid.init (irSampleRate);
+
+    startTimer (requestPollMilliseconds);
 }
 
 MicSection::~MicSection()
 {
+    stopTimer();
     cancelPendingUpdate();
 }
 
@@ -65,7 +68,16 @@ void MicSection::reset()
 
 void MicSection::updateImpulseResponse()
 {
-    triggerAsyncUpdate();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        triggerAsyncUpdate();
+    else
+        rebuildRequested.store (true, std::memory_order_release);
+}
+
+void MicSection::timerCallback()
+{
+    if (rebuildRequested.exchange (false, std::memory_order_acquire))
+        handleAsyncUpdate();
 }
 
 void MicSection::handleAsyncUpdate()

@@ -18,7 +18,8 @@
 // rebuilds run on the message thread only (so no grid is ever interpolated from two threads);
 // process runs on the audio thread, which only ever try-locks the pending slot.
 class MicSection : public juce::dsp::ProcessorBase,
-                   public juce::AsyncUpdater
+                   public juce::AsyncUpdater,
+                   private juce::Timer
 {
 public:
     static constexpr int numGuitars = ImpulseResponseNames::numGuitars;
@@ -42,7 +43,12 @@ public:
     void reset() override;
 
     // Asks for a rebuild on the message thread; calls made before it runs coalesce into one.
+    // From the message thread the request is posted at once. Any other thread (a host's
+    // automation arrives on the audio thread) only raises a flag that a 10 ms timer takes up:
+    // posting a message takes a lock, may allocate and makes a system call.
     virtual void updateImpulseResponse();
+
+    static constexpr int requestPollMilliseconds = 10;
 
     void handleAsyncUpdate() override;
 
@@ -69,6 +75,9 @@ public:
     juce::SpinLock& getPendingLock() noexcept  { return irLock; }
 
 private:
+    void timerCallback() override;
+
+    std::atomic<bool> rebuildRequested { false };
     juce::AudioBuffer<float> pendingIr;
     double pendingSampleRate = 0.0;
     bool irReady = false;

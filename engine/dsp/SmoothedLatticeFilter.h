@@ -57,7 +57,12 @@ public:
     template <typename NumericType>
     void setCoefficients (const CA::CoeffLattice<NumericType>& lattice) noexcept
     {
-        const auto& c = lattice.coefficients;
+        setCoefficients (CA::FilterValues<NumericType>::of (lattice.coefficients));
+    }
+
+    template <typename NumericType>
+    void setCoefficients (const CA::FilterValues<NumericType>& c) noexcept
+    {
         const int count = c.size();
         const int newOrder = (count - 1) / 2;
         typename CA::SnapshotHandoff<Value, maxValues>::Values v {};

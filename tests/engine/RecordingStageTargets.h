@@ -33,10 +33,10 @@ public:
     void setInputLevelDecibels (float dB) noexcept override     { record ("InputLevel");  inputDecibels = dB; }
     void setOutputLevelDecibels (float dB) noexcept override    { record ("OutputLevel"); outputDecibels = dB; }
 
-    void setLatticeCoefficients (LatticeFilter filter, const CA::CoeffLattice<double>& c) noexcept override
+    void setLatticeCoefficients (LatticeFilter filter, const CA::FilterValues<double>& c) noexcept override
     {
         record ("Lattice" + std::to_string ((int) filter));
-        lattice[(size_t) filter].assign (c.coefficients.begin(), c.coefficients.end());
+        lattice[(size_t) filter].assign (c.values.begin(), c.values.begin() + juce::jmin (c.size(), (int) c.values.size()));
     }
 
     void setGritAmount (float normalised) noexcept override     { record ("Grit"); grit = normalised; }
