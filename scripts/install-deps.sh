@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config git
+    build-essential cmake ninja-build ccache pkg-config git patch
     juce-modules-source fst-dev libfftw3-dev
     clang-22 libclang-rt-22-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
