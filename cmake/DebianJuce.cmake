@@ -22,6 +22,13 @@ endforeach()
 configure_file("${CMAKE_SOURCE_DIR}/platform/vst2/vstfxstore.h" "${_vst2x}/vstfxstore.h" COPYONLY)
 juce_set_vst2_sdk_path("${LUTORA_VST2_SDK}")
 
+# JUCE 7.0.5 declares a template constructor (AudioPluginInstance from a channel-layout array)
+# whose body newer clang rejects although nothing instantiates it; with this flag clang parses
+# template bodies where they are used. Only the real-time sanitizer tree builds with clang.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fdelayed-template-parsing>)
+endif()
+
 # Settings every JUCE compile of this project shares.
 set(LUTORA_JUCE_DEFINITIONS
     JUCE_WEB_BROWSER=0

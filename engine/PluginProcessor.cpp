@@ -104,7 +104,7 @@ void PluginProcessor::reset()
     }
 }
 
-void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) LUTORA_NONBLOCKING
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -151,7 +151,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     }
 }
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) LUTORA_NONBLOCKING
 {
     copyChannelZero (buffer, getMainBusNumInputChannels(), getTotalNumOutputChannels());
 }

@@ -11,6 +11,17 @@
 #include <cstdint>
 #include <memory>
 
+// The audio entry points. Built with the real-time sanitizer they are declared non-blocking,
+// so that every allocation, lock or system call made inside them is reported.
+#if defined (__has_feature)
+ #if __has_feature (realtime_sanitizer)
+  #define LUTORA_NONBLOCKING [[clang::nonblocking]]
+ #endif
+#endif
+#ifndef LUTORA_NONBLOCKING
+ #define LUTORA_NONBLOCKING
+#endif
+
 namespace CA
 {
 // The maker's processor base. It owns what every product shares: the parameter tree with its
@@ -36,8 +47,8 @@ public:
     //==============================================================================
     // Framework operations
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) LUTORA_NONBLOCKING override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) LUTORA_NONBLOCKING override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
     void reset() override;

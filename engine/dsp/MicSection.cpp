@@ -32,15 +32,7 @@ void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& conte
     if (irLock.tryEnter())
     {
         if (irReady)
-        {
-            // The one allocation on the audio thread: the convolution takes ownership of a copy.
-            convolution.loadImpulseResponse (juce::AudioBuffer<float> (pendingIr), pendingSampleRate,
-                                             juce::dsp::Convolution::Stereo::yes,
-                                             juce::dsp::Convolution::Trim::no,
-                                             juce::dsp::Convolution::Normalise::no);
-            irReady = false;
-            numLoads.fetch_add (1, std::memory_order_relaxed);
-        }
+            loadPendingResponse();
 
         irLock.exit();
     }
@@ -58,6 +50,17 @@ void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& conte
         auto slice = block.getSubBlock (start, juce::jmin ((size_t) sliceLength, numSamples - start));
         convolution.process (juce::dsp::ProcessContextReplacing<float> (slice));
     }
+}
+
+void MicSection::loadPendingResponse()
+{
+    // The one allocation on the audio thread: the convolution takes ownership of a copy.
+    convolution.loadImpulseResponse (juce::AudioBuffer<float> (pendingIr), pendingSampleRate,
+                                     juce::dsp::Convolution::Stereo::yes,
+                                     juce::dsp::Convolution::Trim::no,
+                                     juce::dsp::Convolution::Normalise::no);
+    irReady = false;
+    numLoads.fetch_add (1, std::memory_order_relaxed);
 }
 
 void MicSection::reset()

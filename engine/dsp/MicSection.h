@@ -77,6 +77,9 @@ public:
 private:
     void timerCallback() override;
 
+    // Audio thread, pending slot locked: hands a copy of the waiting response to the convolution.
+    void loadPendingResponse();
+
     std::atomic<bool> rebuildRequested { false };
     juce::AudioBuffer<float> pendingIr;
     double pendingSampleRate = 0.0;

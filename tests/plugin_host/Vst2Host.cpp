@@ -1,5 +1,7 @@
 #include "Vst2Host.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -87,9 +89,10 @@ void Vst2Instance::prepare (float sampleRate, int blockSize)
 
 void Vst2Instance::process (std::vector<std::vector<float>>& inputs, std::vector<std::vector<float>>& outputs, int frames)
 {
-    std::vector<float*> in, out;
-    for (auto& channel : inputs)  in.push_back (channel.data());
-    for (auto& channel : outputs) out.push_back (channel.data());
+    // Fixed arrays: a host allocates nothing per block, so a test can count the plug-in's own.
+    std::array<float*, 8> in {}, out {};
+    for (size_t c = 0; c < std::min (inputs.size(), in.size()); ++c)   in[c] = inputs[c].data();
+    for (size_t c = 0; c < std::min (outputs.size(), out.size()); ++c) out[c] = outputs[c].data();
     fx->processReplacing (fx, in.data(), out.data(), frames);
 }
 
