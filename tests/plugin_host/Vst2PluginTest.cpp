@@ -126,6 +126,57 @@ TEST_F (BuiltVst2, MalformedChunksChangeNothing)
     }
 }
 
+TEST_F (BuiltVst2, RandomlyMutatedChunksNeverCrashAndLeaveParametersInRange)
+{
+    auto plugin = open();
+    ASSERT_NE (plugin, nullptr);
+    auto& fx = plugin->effect();
+    for (int i = 0; i < fx.numParams; ++i)
+        fx.setParameter (&fx, i, std::fmod (0.23f + 0.29f * (float) i, 1.0f));
+
+    const auto saved = plugin->getChunk();
+    ASSERT_GT (saved.size(), 9u);
+    plugin->prepare (48000.0f, 128);
+    std::vector<std::vector<float>> in (2, std::vector<float> (128, 0.25f)), out (2, std::vector<float> (128));
+    juce::Random random (0xc0ffee);
+
+    for (int round = 0; round < 300; ++round)
+    {
+        auto bytes = saved;
+        for (int e = 1 + random.nextInt (4); e > 0 && ! bytes.empty(); --e)
+        {
+            const auto at = (size_t) random.nextInt ((int) bytes.size());
+            switch (random.nextInt (4))
+            {
+                case 0:  bytes[at] = (char) random.nextInt (256); break;
+                case 1:  bytes[at] ^= (char) (1 << random.nextInt (8)); break;
+                case 2:  bytes.resize (at); break;
+                default: bytes.insert (bytes.begin() + (std::ptrdiff_t) at, (char) random.nextInt (256)); break;
+            }
+        }
+
+        plugin->setChunk (bytes, random.nextBool());
+
+        for (auto v : plugin->parameterValues())
+            ASSERT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << "round " << round << ": " << v;
+
+        plugin->process (in, out, 128);
+        for (auto& channel : out)
+            for (auto sample : channel)
+                ASSERT_TRUE (std::isfinite (sample)) << "round " << round;
+    }
+
+    // Still a working plug-in: the saved chunk brings back what a host shows for every
+    // parameter (switches and choices may keep an unsnapped value that shows the same).
+    auto fresh = open();
+    ASSERT_NE (fresh, nullptr);
+    fresh->setChunk (saved);
+    plugin->setChunk (saved);
+    for (int i = 0; i < fx.numParams; ++i)
+        EXPECT_EQ (plugin->stringFrom (effGetParamDisplay, i), fresh->stringFrom (effGetParamDisplay, i))
+            << plugin->stringFrom (effGetParamName, i);
+}
+
 TEST_F (BuiltVst2, ParametersFollowTheTableAndShowTheProductsTexts)
 {
     auto plugin = open();
