@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test through CTest: the Release tree first, then the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then the concurrency and DSP tests under
-# ThreadSanitizer. Display tests run under xvfb-run.
+# ThreadSanitizer, then the engine tests under the real-time sanitizer. Display tests run under
+# xvfb-run.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,3 +24,11 @@ run_ctest build-asan
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 scripts/build.sh build-tsan RelWithDebInfo -DLUTORA_SANITIZE=thread -- concurrency_tests dsp_tests
 (cd build-tsan && ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 -L 'concurrency|dsp')
+
+# Real-time sanitizer (Debian's clang 22): the engine tests with processBlock declared
+# non-blocking, so any allocation, lock or system call inside it, in steady state or under
+# automation from the audio thread, fails the run. The one allowed copy is named in the file.
+export RTSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/rtsan.supp:external_symbolizer_path=/usr/lib/llvm-22/bin/llvm-symbolizer"
+scripts/build.sh build-rtsan RelWithDebInfo -DLUTORA_SANITIZE=realtime \
+    -DCMAKE_C_COMPILER=clang-22 -DCMAKE_CXX_COMPILER=clang++-22 -- engine_tests
+(cd build-rtsan && ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 -L engine)

@@ -68,9 +68,15 @@ public:
     {
         const int n = juce::jmin (input.numFrames, maxInputFrames());
         auto up = buffer.view (n * factor);
-        std::fill (up.data, up.data + up.numSamples(), Sample());
-
         const Sample gain = static_cast<Sample> (factor);
+
+        if (upStages.size() == 2)
+        {
+            Filter::processStuffedPair (upStages[0], upStages[1], input.data, n, factor, gain, up.data);
+            return up;
+        }
+
+        std::fill (up.data, up.data + up.numSamples(), Sample());
 
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < Channels; ++c)
@@ -87,6 +93,12 @@ public:
     {
         const int n = juce::jmin (output.numFrames, maxInputFrames());
         auto up = buffer.view (n * factor);
+
+        if (downStages.size() == 2)
+        {
+            Filter::processDecimatingPair (downStages[0], downStages[1], up.data, n, factor, output.data);
+            return;
+        }
 
         for (auto& s : downStages)
             s.processBiquadInterleaved (up);
@@ -111,8 +123,10 @@ public:
 private:
     int maxInputFrames() const noexcept     { return buffer.capacityFrames() / factor; }
 
+    using Filter = InterleavedIirFilter<Sample, Channels>;
+
     int factor;
-    std::vector<InterleavedIirFilter<Sample, Channels>> upStages;
-    std::vector<InterleavedIirFilter<Sample, Channels>> downStages;
+    std::vector<Filter> upStages;
+    std::vector<Filter> downStages;
     CA::InterleavedBuffer<Sample, Channels> buffer;
 };

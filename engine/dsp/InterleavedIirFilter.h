@@ -58,9 +58,12 @@ public:
             processBiquadInterleaved (block);
     }
 
+    // The state is held in locals while a block runs: written through the block's pointer,
+    // samples could alias it, which would make the compiler reload it every frame.
     void processFirstOrderInterleaved (View block) noexcept
     {
         const Sample b0 = values[0], b1 = values[1], a1 = values[3];
+        auto s = state;
         Sample* p = block.data;
 
         for (int i = 0; i < block.numFrames; ++i, p += Channels)
@@ -68,24 +71,27 @@ public:
             for (int c = 0; c < Channels; ++c)
             {
                 const Sample x = p[c];
-                const Sample y = b0 * x + state[(size_t) c];
-                state[(size_t) c] = CA::flushTiny (b1 * x - a1 * y);
+                const Sample y = b0 * x + s[(size_t) c];
+                s[(size_t) c] = CA::flushTiny (b1 * x - a1 * y);
                 p[c] = y;
             }
         }
+
+        state = s;
     }
 
     void processBiquadInterleaved (View block) noexcept
     {
         const Sample b0 = values[0], b1 = values[1], b2 = values[2], a1 = values[3], a2 = values[4];
+        auto s = state;
         Sample* p = block.data;
 
         for (int i = 0; i < block.numFrames; ++i, p += Channels)
         {
             for (int c = 0; c < Channels; ++c)
             {
-                auto& s1 = state[(size_t) c];
-                auto& s2 = state[(size_t) (Channels + c)];
+                auto& s1 = s[(size_t) c];
+                auto& s2 = s[(size_t) (Channels + c)];
                 const Sample x = p[c];
                 const Sample y = b0 * x + s1;
                 s1 = CA::flushTiny (b1 * x - a1 * y + s2);
@@ -93,9 +99,99 @@ public:
                 p[c] = y;
             }
         }
+
+        state = s;
+    }
+
+    //==============================================================================
+    // Two biquads in series, run in one pass instead of one full pass after the other: the
+    // second one's recursion overlaps the first one's in the processor. The arithmetic is the
+    // same, in the same order, so the output is the same.
+    //
+    // Up: `numFrames` input frames are zero-stuffed by `factor` (each scaled by `gain`) and
+    // written as factor x numFrames frames to `out`; the stuffed zeros skip the products that
+    // would be zero.
+    static void processStuffedPair (InterleavedIirFilter& first, InterleavedIirFilter& second,
+                                    const Sample* input, int numFrames, int factor, Sample gain, Sample* out) noexcept
+    {
+        const auto& c1 = first.values;
+        const auto& c2 = second.values;
+        auto s = first.state;
+        auto t = second.state;
+
+        for (int i = 0; i < numFrames; ++i, input += Channels)
+        {
+            for (int k = 0; k < factor; ++k, out += Channels)
+            {
+                for (int c = 0; c < Channels; ++c)
+                {
+                    auto& s1 = s[(size_t) c];
+                    auto& s2 = s[(size_t) (Channels + c)];
+                    Sample y;
+
+                    if (k == 0)
+                    {
+                        const Sample x = gain * input[c];
+                        y = c1[0] * x + s1;
+                        s1 = CA::flushTiny (c1[1] * x - c1[3] * y + s2);
+                        s2 = CA::flushTiny (c1[2] * x - c1[4] * y);
+                    }
+                    else
+                    {
+                        y = s1;
+                        s1 = CA::flushTiny (-(c1[3] * y) + s2);
+                        s2 = CA::flushTiny (-(c1[4] * y));
+                    }
+
+                    out[c] = tick (c2, t, c, y);
+                }
+            }
+        }
+
+        first.state = s;
+        second.state = t;
+    }
+
+    // Down: runs the pair over factor x numFrames frames of `up` and writes every factor-th
+    // result to `out` (numFrames frames); `up` itself is left as it was.
+    static void processDecimatingPair (InterleavedIirFilter& first, InterleavedIirFilter& second,
+                                       const Sample* up, int numFrames, int factor, Sample* out) noexcept
+    {
+        const auto& c1 = first.values;
+        const auto& c2 = second.values;
+        auto s = first.state;
+        auto t = second.state;
+
+        for (int i = 0; i < numFrames; ++i, out += Channels)
+        {
+            for (int k = 0; k < factor; ++k, up += Channels)
+            {
+                for (int c = 0; c < Channels; ++c)
+                {
+                    const auto y = tick (c2, t, c, tick (c1, s, c, up[c]));
+
+                    if (k == 0)
+                        out[c] = y;
+                }
+            }
+        }
+
+        first.state = s;
+        second.state = t;
     }
 
 private:
+    // One biquad step of one channel, as processBiquadInterleaved does it.
+    static Sample tick (const std::array<Sample, 5>& v, std::array<Sample, (size_t) (2 * Channels)>& st, int c, Sample x) noexcept
+    {
+        auto& s1 = st[(size_t) c];
+        auto& s2 = st[(size_t) (Channels + c)];
+        const Sample y = v[0] * x + s1;
+        s1 = CA::flushTiny (v[1] * x - v[3] * y + s2);
+        s2 = CA::flushTiny (v[2] * x - v[4] * y);
+        return y;
+    }
+
     std::array<Sample, 5> values { Sample (1), Sample(), Sample(), Sample(), Sample() };
     int order = 0;
     std::array<Sample, (size_t) (2 * Channels)> state {};

@@ -124,6 +124,50 @@ TEST (IirOversampler, UpSamplingGivesFactorTimesTheFrames)
     }
 }
 
+TEST (IirOversampler, OnePassCascadeGivesExactlyTheStageAfterStageResult)
+{
+    // The 4x path runs its two low-passes in one pass and skips the stuffed zeros' products;
+    // what comes out must be what zero-stuffing and filtering stage after stage gives.
+    constexpr double rate = 48000.0;
+    constexpr int block = 96;
+    IirOversampler<float, 2> os (4);
+    os.prepare (specAt (rate, block));
+    ASSERT_EQ (os.getNumStages(), 2);
+
+    const auto lowPass = juce::dsp::IIR::Coefficients<float>::makeLowPass (4 * rate, 20000.0f);
+    std::array<InterleavedIirFilter<float, 2>, 4> reference;   // two up, two down
+    for (auto& f : reference)
+        f.setCoefficients (*lowPass);
+
+    // Loud noise, then silence, so the states also decay towards the flushing threshold.
+    for (int b = 0; b < 40; ++b)
+    {
+        auto input = stereoNoise (block, b < 20 ? 0.9f : 0.0f, 1000 + b);
+        std::vector<float> stuffed ((size_t) (2 * 4 * block), 0.0f);
+        for (int i = 0; i < block; ++i)
+            for (int c = 0; c < 2; ++c)
+                stuffed[(size_t) (8 * i + c)] = 4.0f * input[(size_t) (2 * i + c)];
+
+        const InterleavedIirFilter<float, 2>::View upView { stuffed.data(), 4 * block };
+        reference[0].processBiquadInterleaved (upView);
+        reference[1].processBiquadInterleaved (upView);
+
+        const auto up = os.processSamplesUp ({ input.data(), block });
+        ASSERT_EQ (std::vector<float> (up.data, up.data + up.numSamples()), stuffed) << "up, block " << b;
+
+        // Shape-free way back.
+        reference[2].processBiquadInterleaved (upView);
+        reference[3].processBiquadInterleaved (upView);
+        std::vector<float> expected ((size_t) (2 * block)), output ((size_t) (2 * block));
+        for (int i = 0; i < block; ++i)
+            for (int c = 0; c < 2; ++c)
+                expected[(size_t) (2 * i + c)] = stuffed[(size_t) (8 * i + c)];
+
+        os.processSamplesDown ({ output.data(), block });
+        ASSERT_EQ (output, expected) << "down, block " << b;
+    }
+}
+
 TEST (IirOversampler, FactorOneRoundTripIsExact)
 {
     IirOversampler<float, 2> os (1);
