@@ -7,6 +7,11 @@ MicSection::MicSection (double irSampleRate)
             for (auto& grid : guitar)
                 grid.init (irSampleRate);
 
+    // Kept so the audio thread can tell threads apart without the framework's own check,
+    // which takes a lock.
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        messageThread = messageManager->getCurrentMessageThread();
+
     startTimer (requestPollMilliseconds);
 }
 
@@ -71,7 +76,7 @@ void MicSection::reset()
 
 void MicSection::updateImpulseResponse()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (messageThread != nullptr && juce::Thread::getCurrentThreadId() == messageThread)
         triggerAsyncUpdate();
     else
         rebuildRequested.store (true, std::memory_order_release);

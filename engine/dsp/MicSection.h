@@ -81,6 +81,7 @@ private:
     void loadPendingResponse();
 
     std::atomic<bool> rebuildRequested { false };
+    juce::Thread::ThreadID messageThread = nullptr;
     juce::AudioBuffer<float> pendingIr;
     double pendingSampleRate = 0.0;
     bool irReady = false;
