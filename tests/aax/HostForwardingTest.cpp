@@ -268,6 +268,7 @@ TEST (HostForwarding, ArgumentsPassUnchanged)
 {
     fake::Host host;
     fake::Object& object = host.make ("hostObject", runTimeInterfaces);
+    const float packet = 1.5f;
     {
         AAX_VAutomationDelegate automation (static_cast<IACFUnknown*> (object.unknown()));
         automation.RequestValueChange ("Gain", 0.25);
@@ -276,7 +277,6 @@ TEST (HostForwarding, ArgumentsPassUnchanged)
         int64_t ticks = 0;
         transport.QueryBarBeatPosition (&bars, &beats, &ticks, 4800);
         AAX_VController controller (static_cast<IACFUnknown*> (object.unknown()));
-        const float packet = 1.5f;
         controller.QueuePacket (3, &packet, 4);
     }
     const auto& log = fake::calls();
