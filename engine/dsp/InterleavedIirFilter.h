@@ -152,6 +152,23 @@ public:
         second.state = t;
     }
 
+    // In place over a block.
+    static void processPairInterleaved (InterleavedIirFilter& first, InterleavedIirFilter& second, View block) noexcept
+    {
+        const auto& c1 = first.values;
+        const auto& c2 = second.values;
+        auto s = first.state;
+        auto t = second.state;
+        Sample* p = block.data;
+
+        for (int i = 0; i < block.numFrames; ++i, p += Channels)
+            for (int c = 0; c < Channels; ++c)
+                p[c] = tick (c2, t, c, tick (c1, s, c, p[c]));
+
+        first.state = s;
+        second.state = t;
+    }
+
     // Down: runs the pair over factor x numFrames frames of `up` and writes every factor-th
     // result to `out` (numFrames frames); `up` itself is left as it was.
     static void processDecimatingPair (InterleavedIirFilter& first, InterleavedIirFilter& second,

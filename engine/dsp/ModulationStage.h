@@ -156,8 +156,9 @@ private:
         auto copy = modulationScratch.view (block.numFrames);
         std::copy (block.data, block.data + block.numSamples(), copy.data);
 
-        for (auto& f : chorusFilters)
-            f.processBiquadInterleaved (copy);
+        static_assert (numChorusFilters % 2 == 0, "the band-limiting biquads run in pairs");
+        for (size_t f = 0; f < chorusFilters.size(); f += 2)
+            InterleavedIirFilter<Sample, Channels>::processPairInterleaved (chorusFilters[f], chorusFilters[f + 1], copy);
 
         Sample* line = chorusLine.data();
 

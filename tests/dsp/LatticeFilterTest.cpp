@@ -353,3 +353,24 @@ TEST (VoicingFilters, ProcessingKindRunsTheRightRecursion)
         EXPECT_NEAR (peak, std::abs (digitalResponse (d.coefficients->coefficients, 1000, 48000)), 2.0e-3) << i;
     }
 }
+
+TEST (VoicingFilters, BiquadPairInOnePassGivesExactlyOneAfterTheOther)
+{
+    // The chorus copy's band-limiting biquads run two at a time.
+    const auto designs = designVoicingFilters (48000.0);
+    InterleavedIirFilter<float, 2> a, b, pairA, pairB;
+    for (auto* f : { &a, &pairA })
+        f->setCoefficients (*designs[0].coefficients);
+    for (auto* f : { &b, &pairB })
+        f->setCoefficients (*designs[1].coefficients);
+
+    for (int block = 0; block < 30; ++block)
+    {
+        auto expected = stereoNoise (64, block < 15 ? 0.8f : 0.0f, 77 + block);
+        auto actual = expected;
+        a.processBiquadInterleaved ({ expected.data(), 64 });
+        b.processBiquadInterleaved ({ expected.data(), 64 });
+        InterleavedIirFilter<float, 2>::processPairInterleaved (pairA, pairB, { actual.data(), 64 });
+        ASSERT_EQ (actual, expected) << "block " << block;
+    }
+}
