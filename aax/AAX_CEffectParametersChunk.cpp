@@ -1,0 +1,225 @@
+// The "elck" chunk of AAX_CEffectParameters: every unfiltered parameter's value by identifier.
+#include "aax/AAX_CEffectParameters.h"
+#include "aax/AAX_Errors.h"
+#include "aax/AAX_Trace.h"
+
+void AAX_CEffectParameters::FilterParameterId (const char* identifier)
+{
+    if (identifier != nullptr)
+        mFilteredIds.insert (identifier);
+}
+
+AAX_Result AAX_CEffectParameters::CountChunks (int32_t* count) const
+{
+    if (count != nullptr)
+        *count = 1;
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetChunkIdAt (int32_t index, AAX_CTypeID* chunkID) const
+{
+    const bool known = index == 0;
+    if (chunkID != nullptr)
+        *chunkID = known ? AAX_ChunkID_ControlsState : 0;
+    return known ? AAX_SUCCESS : AAX_ERROR_INVALID_CHUNK_INDEX;
+}
+
+void AAX_CEffectParameters::BuildChunkData()
+{
+    mChunkParser.Reset();
+    int32_t count = 0;
+    if (CountParameters (&count) != AAX_SUCCESS)
+    {
+        TraceToHost (AAX_TracePriority::ParameterCountFailed, "AAX_CEffectParameters::BuildChunkData - error getting the number of parameters");
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const AAX_IParameter* parameter = mRegistry.ParameterAt (i);
+        if (parameter == nullptr)
+        {
+            AAX_ASSERT_TO_HOST (NULL != parameter);
+            continue;
+        }
+        const char* id = parameter->GetIdentifier();
+        if (isFiltered (id))
+            continue;
+
+        float f = 0.0f;
+        int32_t n = 0;
+        bool b = false;
+        double d = 0.0;
+        AAX_CString text;
+        if (parameter->ReadFloatValue (&f))
+            mChunkParser.AppendDouble (id, double (f));
+        else if (parameter->ReadInt32Value (&n))
+            mChunkParser.AppendInt32 (id, n);
+        else if (parameter->ReadBoolValue (&b))
+            mChunkParser.AppendInt32 (id, b ? 1 : 0);
+        else if (parameter->ReadDoubleValue (&d))
+            mChunkParser.AppendDouble (id, d);
+        else if (parameter->ReadTextValue (&text))
+            mChunkParser.AppendString (id, text);
+    }
+}
+
+AAX_Result AAX_CEffectParameters::GetChunkByteSize (AAX_CTypeID chunkID, int32_t* size)
+{
+    if (chunkID != AAX_ChunkID_ControlsState)
+    {
+        if (size != nullptr)
+            *size = 0;
+        return AAX_ERROR_INVALID_CHUNK_ID;
+    }
+    BuildChunkData();
+    const int32_t computed = mChunkParser.ComputeChunkSize();
+    mCachedChunkSize = computed;
+    if (computed < 0)
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    if (size != nullptr)
+        *size = computed;
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::WriteChunk (AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk)
+{
+    if (chunkID != AAX_ChunkID_ControlsState)
+        return AAX_ERROR_INVALID_CHUNK_ID;
+    BuildChunkData();
+    const int32_t size = mChunkParser.ComputeChunkSize();
+    // The host must ask for the size first, and the parameter set must not change in between.
+    if (size != mCachedChunkSize || mCachedChunkSize == 0)
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    if (chunk == nullptr)
+        return AAX_ERROR_NULL_ARGUMENT;
+    chunk->fVersion = mChunkParser.ChunkVersion();
+    std::memset (chunk->fName, 0, sizeof (chunk->fName));
+    std::strncpy (chunk->fName, AAX_ControlsStateChunkName, sizeof (chunk->fName) - 1);
+    return mChunkParser.GetChunkData (chunk);
+}
+
+AAX_Result AAX_CEffectParameters::SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)
+{
+    if (chunkID != AAX_ChunkID_ControlsState)
+        return AAX_ERROR_INVALID_CHUNK_ID;
+    mChunkParser.ParseChunk (chunk);
+    int32_t count = 0;
+    if (const AAX_Result r = CountParameters (&count); r != AAX_SUCCESS)
+    {
+        TraceToHost (AAX_TracePriority::ParameterCountFailed, "AAX_CEffectParameters::SetChunk - error getting the number of parameters");
+        return r;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        AAX_IParameter* parameter = mRegistry.ParameterAt (i);
+        if (parameter == nullptr)
+            continue;
+        const char* id = parameter->GetIdentifier();
+        if (isFiltered (id))
+            continue;
+
+        float f = 0.0f;
+        int32_t n = 0;
+        bool b = false;
+        double d = 0.0;
+        AAX_CString text;
+        if (parameter->ReadFloatValue (&f))
+        {
+            if (mChunkParser.LookupDouble (id, &d))
+                parameter->AssignFloatValue (float (d));
+        }
+        else if (parameter->ReadInt32Value (&n))
+        {
+            if (mChunkParser.LookupInt32 (id, &n))
+                parameter->AssignInt32Value (n);
+        }
+        else if (parameter->ReadBoolValue (&b))
+        {
+            if (mChunkParser.LookupInt32 (id, &n))
+                parameter->AssignBoolValue (n != 0);
+        }
+        else if (parameter->ReadDoubleValue (&d))
+        {
+            if (mChunkParser.LookupDouble (id, &d))
+                parameter->AssignDoubleValue (d);
+        }
+        else if (parameter->ReadTextValue (&text))
+        {
+            if (mChunkParser.LookupString (id, &text))
+                parameter->AssignTextValue (text);
+        }
+    }
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::CompareActiveChunk (const AAX_SPlugInChunk* chunk, AAX_CBoolean* isEqual)
+{
+    if (isEqual == nullptr || chunk == nullptr)
+        return AAX_ERROR_NULL_ARGUMENT;
+    if (chunk->fChunkID != AAX_ChunkID_ControlsState)
+    {
+        *isEqual = 1;
+        return AAX_SUCCESS;
+    }
+    *isEqual = 0;
+    mChunkParser.ParseChunk (chunk);
+    int32_t count = 0;
+    if (const AAX_Result r = CountParameters (&count); r != AAX_SUCCESS)
+    {
+        TraceToHost (AAX_TracePriority::ParameterCountFailed, "AAX_CEffectParameters::CompareActiveChunk - error getting the number of parameters");
+        return r;
+    }
+    if (count <= 0)
+    {
+        *isEqual = 1;
+        return AAX_SUCCESS;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const AAX_IParameter* parameter = mRegistry.ParameterAt (i);
+        if (parameter == nullptr)
+        {
+            AAX_ASSERT_TO_HOST (NULL != parameter);
+            continue;
+        }
+        const char* id = parameter->GetIdentifier();
+        if (isFiltered (id))
+            continue;
+
+        float f = 0.0f;
+        int32_t n = 0;
+        bool b = false;
+        double d = 0.0;
+        AAX_CString text;
+        bool equal = true;
+        if (parameter->ReadFloatValue (&f))
+        {
+            double stored = 0.0;
+            equal = mChunkParser.LookupDouble (id, &stored) && float (stored) == f;
+        }
+        else if (parameter->ReadInt32Value (&n))
+        {
+            int32_t stored = 0;
+            equal = mChunkParser.LookupInt32 (id, &stored) && stored == n;
+        }
+        else if (parameter->ReadBoolValue (&b))
+        {
+            int32_t stored = 0;
+            equal = mChunkParser.LookupInt32 (id, &stored) && (stored != 0) == b;
+        }
+        else if (parameter->ReadDoubleValue (&d))
+        {
+            double stored = 0.0;
+            equal = mChunkParser.LookupDouble (id, &stored) && float (stored) == float (d);
+        }
+        else if (parameter->ReadTextValue (&text))
+        {
+            AAX_CString stored;
+            equal = mChunkParser.LookupString (id, &stored) && stored == text;
+        }
+        if (! equal)
+            return AAX_SUCCESS;
+    }
+    *isEqual = 1;
+    return AAX_SUCCESS;
+}
