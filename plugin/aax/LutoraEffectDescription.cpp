@@ -1,5 +1,8 @@
 #include "plugin/aax/LutoraEffectDescription.h"
 
+#include "aax/AAX_Errors.h"
+#include "aax/AAX_Exports.h"
+
 #include "plugin/aax/AaxChannelLayouts.h"
 #include "plugin/aax/AaxHostConstants.h"
 #include "plugin/aax/JuceAAX_GUI.h"
@@ -11,8 +14,6 @@ namespace AAXClasses
 {
 namespace
 {
-    const acfIID stemFormatFeature { 0x729DD3E6, 0xD3DC, 0x484C, { 0x91, 0x69, 0xF0, 0x64, 0xA0, 0x12, 0x60, 0x1D } };
-
     // A host that knows the stem-format feature says per format whether it takes it; without
     // that answer the long-established formats (indices up to 12) count as supported.
     bool hostSupportsStemFormat (int32_t stemFormat, const AAX_IFeatureInfo* featureInfo)
@@ -117,7 +118,7 @@ AAX_Result GetEffectDescriptions (AAX_ICollection* collection)
     std::unique_ptr<AAX_IFeatureInfo> stemFormatFeatureInfo;
 
     if (auto* descriptionHost = collection->GetDescriptionHost())
-        stemFormatFeatureInfo.reset (descriptionHost->QueryFeature (AAXClasses::stemFormatFeature));
+        stemFormatFeatureInfo.reset (descriptionHost->QueryFeature (AAX_Feature_StemFormat));
 
     auto* descriptor = collection->CreateEffectDescriptor();
 

@@ -75,28 +75,28 @@ TEST (AaxModule, EntryPointsGiveTheHostsFixedAnswers)
 
     void* factory = &version;
     const acfIID anyId {};
-    EXPECT_EQ (module.getClassFactory (nullptr, anyId, anyId, &factory), -20009);
+    EXPECT_EQ (module.getClassFactory (nullptr, &anyId, &anyId, &factory), -20009);
     EXPECT_EQ (factory, nullptr);
 
     uint64_t component = 99;
-    EXPECT_EQ (module.registerComponent (nullptr, anyId, &component), 0);
+    EXPECT_EQ (module.registerComponent (nullptr, 0, &component), 0);
     EXPECT_EQ (component, 0u);
 }
 
 TEST (AaxModule, MayBeUnloadedExactlyWhileNoObjectLives)
 {
     auto& plugin = LoadedAaxPlugin::get();
-    ASSERT_EQ (plugin.module().canUnloadNow (nullptr), 0);
+    ASSERT_EQ (plugin.module().canUnloadNow(), 0);
 
     {
         auto instance = plugin.makeInstance();
-        EXPECT_GT (plugin.module().canUnloadNow (nullptr), 0);
+        EXPECT_GT (plugin.module().canUnloadNow(), 0);
 
         AcfEditorView view (plugin.effect(), *instance);
-        EXPECT_GT (plugin.module().canUnloadNow (nullptr), 1) << "the GUI object counts too";
+        EXPECT_GT (plugin.module().canUnloadNow(), 1) << "the GUI object counts too";
     }
 
-    EXPECT_EQ (plugin.module().canUnloadNow (nullptr), 0);
+    EXPECT_EQ (plugin.module().canUnloadNow(), 0);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -11,7 +12,24 @@ namespace
 {
     constexpr uint32_t guiKind = 1;
     constexpr int32_t nativeWindowType = 3;
+
+    std::atomic<int> xErrors { 0 };
+
+    // As every host does: X errors of the host's or a plug-in's requests are counted, not fatal
+    // (Xlib's own handler would end the process), and Xlib is told that threads share it.
+    void prepareX11Once()
+    {
+        static const bool prepared = []
+        {
+            XInitThreads();
+            XSetErrorHandler ([] (Display*, XErrorEvent*) -> int { ++xErrors; return 0; });
+            return true;
+        }();
+        (void) prepared;
+    }
 }
+
+int AcfEditorView::xErrorCount()          { return xErrors.load(); }
 
 AcfEditorView::AcfEditorView (const EffectDescription& effect, AcfEffectInstance& owner) : instance (owner)
 {
@@ -54,6 +72,7 @@ void AcfEditorView::release()
 
 bool AcfEditorView::openWindow (int width, int height)
 {
+    prepareX11Once();
     auto* d = XOpenDisplay (nullptr);
 
     if (d == nullptr)

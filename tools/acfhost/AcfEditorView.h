@@ -32,6 +32,9 @@ public:
 
     void release();
 
+    // X errors seen in this process since the first host window opened.
+    static int xErrorCount();
+
 private:
     AcfEffectInstance& instance;
     IEffectGui* effectGui = nullptr;

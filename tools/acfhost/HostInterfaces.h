@@ -270,9 +270,9 @@ struct IEffectGui : IACFUnknown
 using GetSdkVersionFn     = AAX_Result (*) (uint64_t*);
 using StartupFn           = AAX_Result (*) (IACFUnknown*);
 using ShutdownFn          = AAX_Result (*) (IACFUnknown*);
-using CanUnloadNowFn      = AAX_Result (*) (IACFUnknown*);
-using GetClassFactoryFn   = AAX_Result (*) (IACFUnknown*, const acfCLSID&, const acfIID&, void**);
-using RegisterComponentFn = AAX_Result (*) (IACFUnknown*, const acfCLSID&, uint64_t*);
+using CanUnloadNowFn      = AAX_Result (*)();
+using GetClassFactoryFn   = AAX_Result (*) (IACFUnknown*, const acfCLSID*, const acfIID*, void**);
+using RegisterComponentFn = AAX_Result (*) (IACFUnknown*, uint32_t, uint64_t*);
 using RegisterPluginFn    = AAX_Result (*) (IACFUnknown*, IACFUnknown**);
 
 using CreationProc = IACFUnknown* (*)();

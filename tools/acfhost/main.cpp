@@ -149,7 +149,7 @@ int main (int argc, char** argv)
         if (definition != nullptr)
             definition->Release();
 
-        step (module.canUnloadNow (nullptr) == 0, "no object left alive");
+        step (module.canUnloadNow() == 0, "no object left alive");
         step (module.shutdown (nullptr) == 0 && host.outstandingReferences() == 0, "module shut down, every host reference returned");
         module.unload();
     }
