@@ -68,31 +68,45 @@ TEST (AaxParameters, UnknownIdentifiersAreRefused)
     EXPECT_EQ (instance->parameters()->FormatParameterValue ("NoSuchParameter", 0.5, &text, 16), -20001);
 }
 
+namespace
+{
+// What the product's own parameter holds after the host sets a normalised value: values snap
+// to the parameter's steps and intervals.
+double productValueAfterSetting (int index, double value)
+{
+    static LutoraAudioProcessor product;
+    auto* parameter = product.getParameters()[index];
+    parameter->setValue ((float) value);
+    return (double) parameter->getValue();
+}
+
+// Host values that are exact in single precision, so that resending one is no change.
+double hostValue (size_t i)
+{
+    return (double) (float) std::fmod (0.13 + 0.29 * (double) i, 1.0);
+}
+}
+
 TEST (AaxParameters, HostValuesReachTheProcessorAndCountAsChanges)
 {
     auto instance = LoadedAaxPlugin::get().makeInstance();
     const auto ids = instance->parameterIds();
     const auto expected = expectedProductParameters();
     const auto before = changeCount (*instance);
-    std::vector<double> targets;
     int32_t newValues = 0;
 
     for (size_t i = 0; i < expected.size(); ++i)
     {
-        targets.push_back (std::fmod (0.13 + 0.29 * (double) i, 1.0));
-        newValues += (float) targets[i] != (float) expected[i].defaultValue ? 1 : 0;
-        ASSERT_EQ (instance->parameters()->HostSetParameterValue (ids[i].c_str(), targets[i]), 0);
-
-        // Choice and switch parameters snap to their nearest step; the host reads back what
-        // the processor holds.
-        EXPECT_NEAR (instance->value (ids[i]), targets[i], 0.5 / juce::jmax (1, expected[i].steps - 1) + 1.0e-6) << ids[i];
+        newValues += (float) hostValue (i) != (float) expected[i].defaultValue ? 1 : 0;
+        ASSERT_EQ (instance->parameters()->HostSetParameterValue (ids[i].c_str(), hostValue (i)), 0);
+        EXPECT_NEAR (instance->value (ids[i]), productValueAfterSetting ((int) i, hostValue (i)), 1.0e-6) << ids[i];
     }
 
     const auto afterChanges = changeCount (*instance);
     EXPECT_EQ (afterChanges - before, newValues);
 
-    for (size_t i = 0; i < targets.size(); ++i)
-        instance->parameters()->HostSetParameterValue (ids[i].c_str(), targets[i]);
+    for (size_t i = 0; i < expected.size(); ++i)
+        instance->parameters()->HostSetParameterValue (ids[i].c_str(), hostValue (i));
 
     EXPECT_EQ (changeCount (*instance), afterChanges) << "the same values again are no change";
 }
@@ -112,7 +126,7 @@ TEST (AaxParameters, PluginSideChangesAskTheHostWithinOneTouch)
 
     EXPECT_THAT (kinds, ::testing::ElementsAre ("touch", "request", "release"));
     EXPECT_EQ (instance->answerAutomationRequests(), 1);
-    EXPECT_NEAR (instance->value (id), 0.75, 1.0e-6);
+    EXPECT_NEAR (instance->value (id), productValueAfterSetting (0, 0.75), 1.0e-6);
 }
 
 TEST (AaxParameters, NudgesStayInsideTheRange)
