@@ -70,20 +70,11 @@ TEST (AaxParameters, UnknownIdentifiersAreRefused)
 
 namespace
 {
-// What the product's own parameter holds after the host sets a normalised value: values snap
-// to the parameter's steps and intervals.
-double productValueAfterSetting (int index, double value)
-{
-    static LutoraAudioProcessor product;
-    auto* parameter = product.getParameters()[index];
-    parameter->setValue ((float) value);
-    return (double) parameter->getValue();
-}
-
-// Host values that are exact in single precision, so that resending one is no change.
+// Host values the parameters can hold, exact in single precision, so that resending one is
+// no change.
 double hostValue (size_t i)
 {
-    return (double) (float) std::fmod (0.13 + 0.29 * (double) i, 1.0);
+    return (double) (float) legalProductValue ((int) i, std::fmod (0.13 + 0.29 * (double) i, 1.0));
 }
 }
 
@@ -99,7 +90,7 @@ TEST (AaxParameters, HostValuesReachTheProcessorAndCountAsChanges)
     {
         newValues += (float) hostValue (i) != (float) expected[i].defaultValue ? 1 : 0;
         ASSERT_EQ (instance->parameters()->HostSetParameterValue (ids[i].c_str(), hostValue (i)), 0);
-        EXPECT_NEAR (instance->value (ids[i]), productValueAfterSetting ((int) i, hostValue (i)), 1.0e-6) << ids[i];
+        EXPECT_NEAR (instance->value (ids[i]), hostValue (i), 1.0e-6) << ids[i];
     }
 
     const auto afterChanges = changeCount (*instance);
@@ -126,7 +117,7 @@ TEST (AaxParameters, PluginSideChangesAskTheHostWithinOneTouch)
 
     EXPECT_THAT (kinds, ::testing::ElementsAre ("touch", "request", "release"));
     EXPECT_EQ (instance->answerAutomationRequests(), 1);
-    EXPECT_NEAR (instance->value (id), productValueAfterSetting (0, 0.75), 1.0e-6);
+    EXPECT_NEAR (instance->value (id), legalProductValue (0, 0.75), 1.0e-6);
 }
 
 TEST (AaxParameters, NudgesStayInsideTheRange)

@@ -74,3 +74,15 @@ std::vector<ExpectedParameter> expectedProductParameters()
 
     return expected;
 }
+
+double legalProductValue (int index, double normalised)
+{
+    static LutoraAudioProcessor product;
+    auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (product.getParameters()[index]);
+
+    if (parameter == nullptr)
+        return normalised;
+
+    const auto& range = parameter->getNormalisableRange();
+    return (double) range.convertTo0to1 (range.snapToLegalValue (range.convertFrom0to1 ((float) normalised)));
+}

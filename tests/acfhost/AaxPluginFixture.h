@@ -68,3 +68,7 @@ struct ExpectedParameter
     int steps;
 };
 std::vector<ExpectedParameter> expectedProductParameters();
+
+// The value the product's parameter at an index holds after being set to a normalised value:
+// values snap to the parameter's steps and intervals.
+double legalProductValue (int index, double normalised);
