@@ -116,30 +116,32 @@ ViewSize AcfEditorView::viewSize() const
     return size;
 }
 
-int AcfEditorView::childWindowCount (bool waitForOne) const
+int AcfEditorView::childWindowCount (bool waitUntilPresent) const
 {
     if (display == nullptr)
         return 0;
 
     auto* d = static_cast<Display*> (display);
 
+    unsigned int count = 0;
+
     for (int attempt = 0; attempt < 200; ++attempt)
     {
         Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
+        count = 0;
 
         XSync (d, False);
 
         if (XQueryTree (d, (Window) window, &root, &parent, &children, &count) != 0 && children != nullptr)
             XFree (children);
 
-        if (count > 0 || ! waitForOne)
+        if ((count > 0) == waitUntilPresent)
             return (int) count;
 
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
 
-    return 0;
+    return (int) count;
 }
 
 const std::vector<ViewSize>& AcfEditorView::requestedSizes() const

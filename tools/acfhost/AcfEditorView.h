@@ -23,8 +23,9 @@ public:
     AAX_Result attach();
     AAX_Result detach();
     ViewSize viewSize() const;
-    // Windows the plug-in placed inside the host window (waits a little for them to appear).
-    int childWindowCount (bool waitForOne) const;
+    // Windows the plug-in placed inside the host window. Waits a little (the plug-in talks to
+    // the X server on its own connection) until some are there, or none, as asked.
+    int childWindowCount (bool waitUntilPresent) const;
     // What the plug-in asked of the host window.
     const std::vector<ViewSize>& requestedSizes() const;
     // The host window's size on the X server.
