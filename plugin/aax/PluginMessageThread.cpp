@@ -8,7 +8,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace AAXClasses
 {
-PluginMessageThread::PluginMessageThread() : juce::Thread ("Lutora AAX message thread")
+PluginMessageThread::PluginMessageThread() : juce::Thread ("Lutora AAX msgs")   // at most 15 characters, the system's limit
 {
     startThread (juce::Thread::Priority::high);
     started.wait (10000);

@@ -28,6 +28,20 @@ std::string commandOutput (const std::string& command)
 }
 
 std::string quoted (const std::string& path)     { return "'" + path + "'"; }
+
+// Threads of this process that carry the name of the plug-in's message thread (threads it
+// starts without a name of their own inherit it).
+int pluginMessageThreads()
+{
+    int count = 0;
+    const auto tasks = juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false);
+
+    for (auto& task : tasks)
+        if (task.getChildFile ("comm").loadFileAsString().trim() == "Lutora AAX msgs")
+            ++count;
+
+    return count;
+}
 }
 
 TEST (AaxModule, ExportsExactlyTheSevenEntryPoints)
@@ -97,6 +111,21 @@ TEST (AaxModule, MayBeUnloadedExactlyWhileNoObjectLives)
     }
 
     EXPECT_EQ (plugin.module().canUnloadNow(), 0);
+}
+
+TEST (AaxModule, RunsItsMessageThreadExactlyWhileObjectsLive)
+{
+    auto& plugin = LoadedAaxPlugin::get();
+    ASSERT_EQ (plugin.module().canUnloadNow(), 0);
+    EXPECT_EQ (pluginMessageThreads(), 0);
+
+    {
+        auto first = plugin.makeInstance();
+        auto second = plugin.makeInstance();
+        EXPECT_GE (pluginMessageThreads(), 1);
+    }
+
+    EXPECT_EQ (pluginMessageThreads(), 0) << "stopped with the last object, and what it started with it";
 }
 
 //==============================================================================
