@@ -51,6 +51,8 @@ protected:
     // The override rule of derived classes: hand out the public interface with one reference.
     static AAX_Result ProvideInterface (IACFUnknown* publicInterface, void** out)
     {
+        if (out == nullptr)
+            return ACF_E_POINTER;
         *out = publicInterface;
         publicInterface->AddRef();
         return AAX_SUCCESS;
