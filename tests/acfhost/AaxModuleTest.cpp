@@ -206,3 +206,43 @@ TEST (AaxRegistration, ReturnsEveryHostReferenceButTheDefinitionAndTracesNothing
     EXPECT_TRUE (plugin.host().traces().empty());
     EXPECT_TRUE (plugin.host().assertions().empty());
 }
+
+TEST (AaxRegistration, OffersOnlyTheLayoutsWhoseStemFormatsTheHostTakes)
+{
+    auto& plugin = LoadedAaxPlugin::get();
+    constexpr int32_t byProperty = 2, supported = 1, unsupported = 0;
+
+    struct Case { const char* name; int32_t level; std::map<int32_t, int32_t> formats; size_t components; };
+    const Case cases[] = {
+        { "stereo refused", byProperty, { { LoadedAaxPlugin::mono, supported }, { LoadedAaxPlugin::stereo, unsupported } }, 1 },
+        { "both taken", byProperty, { { LoadedAaxPlugin::mono, supported }, { LoadedAaxPlugin::stereo, supported } }, 3 },
+        { "no answer per format", byProperty, {}, 3 },
+        { "feature not by property", supported, { { LoadedAaxPlugin::stereo, unsupported } }, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FakeHost host;
+        host.offerStemFormatFeature (c.level, c.formats);
+
+        IACFUnknown* definition = nullptr;
+        ASSERT_EQ (plugin.module().registerPlugin (host.unknown(), &definition), 0);
+        ASSERT_EQ (host.description.effects.size(), 1u);
+        EXPECT_EQ (host.description.effects[0].second.components.size(), c.components);
+
+        auto refused = [&] (int32_t format)
+        {
+            const auto it = c.formats.find (format);
+            return c.level == byProperty && it != c.formats.end() && it->second == unsupported;
+        };
+
+        for (auto& component : host.description.effects[0].second.components)
+        {
+            EXPECT_FALSE (refused (component.properties.get (51)));
+            EXPECT_FALSE (refused (component.properties.get (52)));
+        }
+
+        definition->Release();
+    }
+}

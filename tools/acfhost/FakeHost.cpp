@@ -59,6 +59,49 @@ namespace
         explicit PlainObject (std::vector<acfIID> ids) : HostObject (std::move (ids)) {}
     };
 
+    class FakeFeatureInfo : public HostObject<IFeatureInfo>
+    {
+    public:
+        FakeFeatureInfo() : HostObject ({ Ids::featureInfo }) {}
+
+        AAX_Result QuerySupportLevel (int32_t* level) override     { if (level) *level = supportLevel; return 0; }
+
+        AAX_Result CopyProperties (IACFUnknown** out) override
+        {
+            if (out == nullptr)
+                return -20044;
+            properties.AddRef();
+            *out = &properties;
+            return 0;
+        }
+
+        int32_t supportLevel = 0;
+        FakePropertyMap properties;
+    };
+
+    class FakeDescriptionHost : public HostObject<IDescriptionHost>
+    {
+    public:
+        FakeDescriptionHost() : HostObject ({ Ids::descriptionHost }) {}
+
+        AAX_Result QueryFeature (const acfIID* feature, IACFUnknown** out) override
+        {
+            if (out == nullptr || feature == nullptr)
+                return -20044;
+
+            *out = nullptr;
+
+            if (! IsEqualIID (*feature, Ids::stemFormatFeature))
+                return -20041;
+
+            stemFormats.AddRef();
+            *out = &stemFormats;
+            return 0;
+        }
+
+        FakeFeatureInfo stemFormats;
+    };
+
     class FakeCollection : public HostObject<ICollection>
     {
     public:
@@ -100,6 +143,7 @@ struct FakeHost::Impl
     FakeComponentFactory factory;
     FakeHostServices services;
     PlainObject definition;
+    FakeDescriptionHost descriptionHost;
     bool hasFactory = true, hasServices = true;
 
     std::vector<std::unique_ptr<FakeCollection>> collections;
@@ -120,6 +164,13 @@ void FakeHost::withoutComponentFactory()
 }
 
 void FakeHost::withoutHostServices()            { impl->hasServices = false; }
+
+void FakeHost::offerStemFormatFeature (int32_t supportLevel, const std::map<int32_t, int32_t>& levelByStemFormat)
+{
+    impl->descriptionHost.stemFormats.supportLevel = supportLevel;
+    impl->descriptionHost.stemFormats.properties.properties.values = levelByStemFormat;
+    impl->unknown.answerWith (Ids::descriptionHost, &impl->descriptionHost);
+}
 
 std::vector<FakeHost::Trace> FakeHost::traces() const
 {

@@ -166,6 +166,9 @@ public:
     // Host variations.
     void withoutComponentFactory();
     void withoutHostServices();
+    // Answers the stem-format feature with a support level and, per stem format, the level
+    // found under that format's number in the feature's properties.
+    void offerStemFormatFeature (int32_t supportLevel, const std::map<int32_t, int32_t>& levelByStemFormat);
 
     // Internal: the objects call back into the host.
     void addTrace (int32_t priority, const char* text);

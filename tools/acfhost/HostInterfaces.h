@@ -30,6 +30,7 @@ namespace Ids
     constexpr acfIID collectionClass        { 0x89882C2D, 0x77BC, 0x42EF, { 0x70, 0x7B, 0x79, 0x81, 0xB7, 0xBD, 0x0C, 0xCA } };
     constexpr acfIID collection             { 0x96D42C2D, 0xEBBC, 0x41DF, { 0xB1, 0xAB, 0x99, 0x91, 0xA2, 0xEE, 0x0C, 0xCA } };
     constexpr acfIID descriptionHost        { 0xE5BC71DF, 0x4C1F, 0x4CC4, { 0x81, 0x4A, 0x5A, 0x7D, 0xD0, 0xE7, 0x0E, 0xF5 } };
+    constexpr acfIID featureInfo            { 0x24545609, 0xA7C4, 0x44D4, { 0xAB, 0xB8, 0xCF, 0x13, 0xEA, 0x9D, 0x0B, 0xDF } };
 
     constexpr acfIID effectDescriptorClass  { 0x89872C2D, 0x75BC, 0x423F, { 0x40, 0x1B, 0xF9, 0xA1, 0xBA, 0xAD, 0x0C, 0xCA } };
     constexpr acfIID effectDescriptorV1     { 0x96D42C2D, 0xEBBC, 0x41EF, { 0xD1, 0xCB, 0x49, 0x94, 0x42, 0xE4, 0x0F, 0xDA } };
@@ -86,6 +87,17 @@ struct ICollection : IACFUnknown
     virtual AAX_Result AddPackageTitle (const char* title) = 0;                                     // 9
     virtual AAX_Result SetPackageRevision (uint32_t revision) = 0;                                  // 10
     virtual AAX_Result unused11 (Opaque, Opaque, Opaque, Opaque)                                    { return notSupported; }
+};
+
+struct IDescriptionHost : IACFUnknown
+{
+    virtual AAX_Result QueryFeature (const acfIID* feature, IACFUnknown** info) = 0;               // 3
+};
+
+struct IFeatureInfo : IACFUnknown
+{
+    virtual AAX_Result QuerySupportLevel (int32_t* level) = 0;                                      // 3
+    virtual AAX_Result CopyProperties (IACFUnknown** properties) = 0;                               // 4
 };
 
 struct IEffectDescriptor : IACFUnknown
