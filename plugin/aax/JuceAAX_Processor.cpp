@@ -76,14 +76,19 @@ AAX_Result JuceAAX_Processor::InitEffect()
     if (auto result = preparePlugin(); result != 0)
         return result;
 
-    addAudioProcessorParameters();
+    // The processor's listener callbacks read the parameter lists on the message thread.
+    PluginMessageThread::runOnMessageThread ([this] { addAudioProcessorParameters(); });
     return 0;
 }
 
 AAX_Result JuceAAX_Processor::ReleaseHostObjects()
 {
-    juceParameters.clear();
-    aaxParameterIds.clear();
+    // The processor's listener callbacks read these on the message thread.
+    PluginMessageThread::runOnMessageThread ([this]
+    {
+        juceParameters.clear();
+        aaxParameterIds.clear();
+    });
 
     if (isPrepared)
     {
