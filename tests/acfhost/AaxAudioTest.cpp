@@ -203,3 +203,12 @@ TEST (AaxAudio, MatchesTheVst3BuildForTheSameState)
     EXPECT_GT (peak, 0.01f) << "the state lets the signal through";
     EXPECT_LE (largestDifference, tolerance) << "peak " << peak;
 }
+
+TEST (AaxAudio, ALayoutTheProductDoesNotOfferIsRefusedAtInitialisation)
+{
+    auto& plugin = LoadedAaxPlugin::get();
+    AcfEffectInstance instance (plugin.host(), plugin.effect(), 48000.0, LoadedAaxPlugin::stereo, LoadedAaxPlugin::mono);
+
+    EXPECT_EQ (instance.initialiseResult(), -20009);
+    EXPECT_EQ (instance.component(), nullptr) << "no component was described for it either";
+}
