@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -211,4 +212,37 @@ TEST (AaxAudio, ALayoutTheProductDoesNotOfferIsRefusedAtInitialisation)
 
     EXPECT_EQ (instance.initialiseResult(), -20009);
     EXPECT_EQ (instance.component(), nullptr) << "no component was described for it either";
+}
+
+TEST (AaxAudio, HostAutomationFromItsOwnThreadWhileTheAudioRuns)
+{
+    auto instance = LoadedAaxPlugin::get().makeInstance();
+    const auto ids = instance->parameterIds();
+    std::atomic<bool> running { true };
+
+    // A host sets values from its automation thread while its audio thread processes.
+    std::thread automation ([&]
+    {
+        for (int step = 0; running; ++step)
+        {
+            const auto& id = ids[(size_t) step % ids.size()];
+            if (id != "MasterBypassID" && id != "power")
+                instance->parameters()->HostSetParameterValue (id.c_str(), legalProductValue ((int) ((size_t) step % ids.size()), (step % 97) / 96.0));
+            std::this_thread::yield();
+        }
+    });
+
+    PlanarAudio input (2, 128), output (2, 128);
+    Level level;
+
+    for (int block = 0; block < 600; ++block)
+    {
+        fillTone (input, (int64_t) block * 128, 48000.0);
+        instance->process (input.in(), output.out(), 128);
+        level.add (output, 128);
+    }
+
+    running = false;
+    automation.join();
+    EXPECT_TRUE (level.finite);
 }
