@@ -1,6 +1,5 @@
 #include "aax/AAX_CEffectDirectData.h"
 #include "aax/AAX_Errors.h"
-#include "aax/AAX_HostObjects.h"
 
 const acfIID AAX_CEffectDirectData::IID_DirectDataVersions[2] = {
     AAX::MakeIID ("964E80AB-434C-5E22-A2E7-E8F4F3D22E2F"), AAX::MakeIID ("156EA622-BD2E-11E9-9CB5-2A2AE2DBCCE4"),
@@ -27,17 +26,13 @@ AAX_Result AAX_CEffectDirectData::Initialize (IACFUnknown* hostObject)
     mHostController = new AAX_VController (hostObject);
     if (hostObject == nullptr)
         return AAX_ERROR_NOT_INITIALIZED;
-    if (effectParameters != nullptr)
-        effectParameters->Release();
-    effectParameters = static_cast<AAX_IEffectParameters*> (AAX::QueryHostInterface (hostObject, AAX::IID_EffectParameters));
+    effectParameters.Acquire (hostObject);
     return InitDirectData();
 }
 
 AAX_Result AAX_CEffectDirectData::ReleaseHostObjects()
 {
-    if (effectParameters != nullptr)
-        effectParameters->Release();
-    effectParameters = nullptr;
+    effectParameters.Release();
     delete mHostController;
     mHostController = nullptr;
     return AAX_SUCCESS;

@@ -1,7 +1,7 @@
 #pragma once
 // The base of a direct-data object: hands the host's private-data access to a derived hook.
 // The product registers none; the class belongs to the library as shipped.
-#include "aax/AAX_IEffectParameters.h"
+#include "aax/AAX_EffectParametersReference.h"
 #include "aax/AAX_VController.h"
 #include "aax/AAX_VPrivateDataAccess.h"
 #include "aax/CACFUnknown.h"
@@ -44,11 +44,11 @@ public:
     virtual AAX_Result ReadPrivateData (AAX_IPrivateDataAccess& access);
 
     AAX_IController* HostController() const { return mHostController; }
-    AAX_IEffectParameters* EffectParameters() const { return effectParameters; }
+    AAX_IEffectParameters* EffectParameters() const { return effectParameters.Get(); }
 
 protected:
     AAX_VController* mHostController = nullptr;
 
 private:
-    AAX_IEffectParameters* effectParameters = nullptr;   // counted reference
+    AAX_EffectParametersReference effectParameters;
 };

@@ -1,6 +1,5 @@
 #include "aax/AAX_CEffectGUI.h"
 #include "aax/AAX_Errors.h"
-#include "aax/AAX_HostObjects.h"
 #include "aax/AAX_Trace.h"
 
 const acfIID AAX_CEffectGUI::IID_EffectGUI = AAX::MakeIID ("964E323D-424C-5E1A-2227-282423222E1E");
@@ -8,9 +7,7 @@ const acfIID AAX_CEffectGUI::IID_EffectGUI = AAX::MakeIID ("964E323D-424C-5E1A-2
 AAX_CEffectGUI::~AAX_CEffectGUI()
 {
     // The derived class is gone: the container is dropped without its DetachNativeView.
-    if (effectParameters != nullptr)
-        effectParameters->Release();
-    effectParameters = nullptr;
+    effectParameters.Release();
     delete mHostController;
     delete mHostTransport;
     delete viewContainer;
@@ -31,9 +28,7 @@ AAX_Result AAX_CEffectGUI::Initialize (IACFUnknown* hostObject)
     mHostController = new AAX_VController (hostObject);
     if (hostObject == nullptr)
         return AAX_ERROR_NOT_INITIALIZED;
-    if (effectParameters != nullptr)
-        effectParameters->Release();
-    effectParameters = static_cast<AAX_IEffectParameters*> (AAX::QueryHostInterface (hostObject, AAX::IID_EffectParameters));
+    effectParameters.Acquire (hostObject);
     delete mHostTransport;
     mHostTransport = new AAX_VTransport (hostObject);
     BuildContent();
@@ -44,9 +39,7 @@ AAX_Result AAX_CEffectGUI::ReleaseHostObjects()
 {
     if (viewContainer != nullptr)
         AttachViewContainer (nullptr);
-    if (effectParameters != nullptr)
-        effectParameters->Release();
-    effectParameters = nullptr;
+    effectParameters.Release();
     delete mHostController;
     mHostController = nullptr;
     delete mHostTransport;
@@ -82,10 +75,11 @@ AAX_Result AAX_CEffectGUI::HighlightControl (const char*, AAX_CFlag, int32_t) { 
 
 void AAX_CEffectGUI::UpdateAllParameters()
 {
-    if (effectParameters == nullptr)
+    AAX_IEffectParameters* parameters = effectParameters.Get();
+    if (parameters == nullptr)
         return;
     int32_t count = 0;
-    if (effectParameters->CountParameters (&count) != AAX_SUCCESS)
+    if (parameters->CountParameters (&count) != AAX_SUCCESS)
     {
         TraceToHost (AAX_TracePriority::ParameterCountFailed, "AAX_CEffectGUI::UpdateAllParameters - error getting the number of parameters");
         return;
@@ -93,7 +87,7 @@ void AAX_CEffectGUI::UpdateAllParameters()
     for (int32_t i = 0; i < count; ++i)
     {
         AAX_CString identifier;
-        if (effectParameters->FindParameterIdAt (i, &identifier) == AAX_SUCCESS)
+        if (parameters->FindParameterIdAt (i, &identifier) == AAX_SUCCESS)
             RefreshParameter (identifier.Text());
     }
 }

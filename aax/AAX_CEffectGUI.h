@@ -2,7 +2,7 @@
 // The base of an effect instance's editor object: finds the instance's effect parameters through
 // the host object, wraps the host's controller, transport and view container, and pushes every
 // parameter to the view when a container is attached.
-#include "aax/AAX_IEffectParameters.h"
+#include "aax/AAX_EffectParametersReference.h"
 #include "aax/AAX_VController.h"
 #include "aax/AAX_VTransport.h"
 #include "aax/AAX_VViewContainer.h"
@@ -56,7 +56,7 @@ public:
     virtual void UpdateAllParameters();
 
     AAX_IViewContainer* ViewContainer() const { return viewContainer; }
-    AAX_IEffectParameters* EffectParameters() const { return effectParameters; }
+    AAX_IEffectParameters* EffectParameters() const { return effectParameters.Get(); }
     int32_t ViewContainerType() const;
     void* ViewContainerHandle() const;
 
@@ -67,7 +67,7 @@ protected:
     AAX_VController* mHostController = nullptr;
 
 private:
-    AAX_IEffectParameters* effectParameters = nullptr;   // counted reference
+    AAX_EffectParametersReference effectParameters;
     AAX_VViewContainer* viewContainer = nullptr;
 
 protected:

@@ -3,6 +3,32 @@
 #include "aax/AAX_Errors.h"
 #include "aax/AAX_Trace.h"
 
+namespace
+{
+    // A parameter's value by the first typed read that answers, in the order float, int32, bool,
+    // double, text: the one order in which the chunk writes, restores and compares values.
+    struct TypedValue
+    {
+        enum Kind { None, Float, Int32, Bool, Double, Text } kind = None;
+        float f = 0.0f;
+        int32_t n = 0;
+        bool b = false;
+        double d = 0.0;
+        AAX_CString text;
+    };
+
+    TypedValue readTypedValue (const AAX_IParameter& parameter)
+    {
+        TypedValue v;
+        if (parameter.ReadFloatValue (&v.f)) v.kind = TypedValue::Float;
+        else if (parameter.ReadInt32Value (&v.n)) v.kind = TypedValue::Int32;
+        else if (parameter.ReadBoolValue (&v.b)) v.kind = TypedValue::Bool;
+        else if (parameter.ReadDoubleValue (&v.d)) v.kind = TypedValue::Double;
+        else if (parameter.ReadTextValue (&v.text)) v.kind = TypedValue::Text;
+        return v;
+    }
+}
+
 void AAX_CEffectParameters::FilterParameterId (const char* identifier)
 {
     if (identifier != nullptr)
@@ -45,21 +71,16 @@ void AAX_CEffectParameters::BuildChunkData()
         if (isFiltered (id))
             continue;
 
-        float f = 0.0f;
-        int32_t n = 0;
-        bool b = false;
-        double d = 0.0;
-        AAX_CString text;
-        if (parameter->ReadFloatValue (&f))
-            mChunkParser.AppendDouble (id, double (f));
-        else if (parameter->ReadInt32Value (&n))
-            mChunkParser.AppendInt32 (id, n);
-        else if (parameter->ReadBoolValue (&b))
-            mChunkParser.AppendInt32 (id, b ? 1 : 0);
-        else if (parameter->ReadDoubleValue (&d))
-            mChunkParser.AppendDouble (id, d);
-        else if (parameter->ReadTextValue (&text))
-            mChunkParser.AppendString (id, text);
+        const TypedValue v = readTypedValue (*parameter);
+        switch (v.kind)
+        {
+            case TypedValue::Float:  mChunkParser.AppendDouble (id, double (v.f)); break;
+            case TypedValue::Int32:  mChunkParser.AppendInt32 (id, v.n); break;
+            case TypedValue::Bool:   mChunkParser.AppendInt32 (id, v.b ? 1 : 0); break;
+            case TypedValue::Double: mChunkParser.AppendDouble (id, v.d); break;
+            case TypedValue::Text:   mChunkParser.AppendString (id, v.text); break;
+            case TypedValue::None:   break;
+        }
     }
 }
 
@@ -118,35 +139,17 @@ AAX_Result AAX_CEffectParameters::SetChunk (AAX_CTypeID chunkID, const AAX_SPlug
         if (isFiltered (id))
             continue;
 
-        float f = 0.0f;
         int32_t n = 0;
-        bool b = false;
         double d = 0.0;
         AAX_CString text;
-        if (parameter->ReadFloatValue (&f))
+        switch (readTypedValue (*parameter).kind)
         {
-            if (mChunkParser.LookupDouble (id, &d))
-                parameter->AssignFloatValue (float (d));
-        }
-        else if (parameter->ReadInt32Value (&n))
-        {
-            if (mChunkParser.LookupInt32 (id, &n))
-                parameter->AssignInt32Value (n);
-        }
-        else if (parameter->ReadBoolValue (&b))
-        {
-            if (mChunkParser.LookupInt32 (id, &n))
-                parameter->AssignBoolValue (n != 0);
-        }
-        else if (parameter->ReadDoubleValue (&d))
-        {
-            if (mChunkParser.LookupDouble (id, &d))
-                parameter->AssignDoubleValue (d);
-        }
-        else if (parameter->ReadTextValue (&text))
-        {
-            if (mChunkParser.LookupString (id, &text))
-                parameter->AssignTextValue (text);
+            case TypedValue::Float:  if (mChunkParser.LookupDouble (id, &d)) parameter->AssignFloatValue (float (d)); break;
+            case TypedValue::Int32:  if (mChunkParser.LookupInt32 (id, &n)) parameter->AssignInt32Value (n); break;
+            case TypedValue::Bool:   if (mChunkParser.LookupInt32 (id, &n)) parameter->AssignBoolValue (n != 0); break;
+            case TypedValue::Double: if (mChunkParser.LookupDouble (id, &d)) parameter->AssignDoubleValue (d); break;
+            case TypedValue::Text:   if (mChunkParser.LookupString (id, &text)) parameter->AssignTextValue (text); break;
+            case TypedValue::None:   break;
         }
     }
     return AAX_SUCCESS;
@@ -186,36 +189,19 @@ AAX_Result AAX_CEffectParameters::CompareActiveChunk (const AAX_SPlugInChunk* ch
         if (isFiltered (id))
             continue;
 
-        float f = 0.0f;
+        const TypedValue v = readTypedValue (*parameter);
         int32_t n = 0;
-        bool b = false;
         double d = 0.0;
         AAX_CString text;
-        bool equal = true;
-        if (parameter->ReadFloatValue (&f))
+        bool equal = true;   // a parameter of none of the types counts as equal
+        switch (v.kind)
         {
-            double stored = 0.0;
-            equal = mChunkParser.LookupDouble (id, &stored) && float (stored) == f;
-        }
-        else if (parameter->ReadInt32Value (&n))
-        {
-            int32_t stored = 0;
-            equal = mChunkParser.LookupInt32 (id, &stored) && stored == n;
-        }
-        else if (parameter->ReadBoolValue (&b))
-        {
-            int32_t stored = 0;
-            equal = mChunkParser.LookupInt32 (id, &stored) && (stored != 0) == b;
-        }
-        else if (parameter->ReadDoubleValue (&d))
-        {
-            double stored = 0.0;
-            equal = mChunkParser.LookupDouble (id, &stored) && float (stored) == float (d);
-        }
-        else if (parameter->ReadTextValue (&text))
-        {
-            AAX_CString stored;
-            equal = mChunkParser.LookupString (id, &stored) && stored == text;
+            case TypedValue::Float:  equal = mChunkParser.LookupDouble (id, &d) && float (d) == v.f; break;   // NaN is unequal
+            case TypedValue::Int32:  equal = mChunkParser.LookupInt32 (id, &n) && n == v.n; break;
+            case TypedValue::Bool:   equal = mChunkParser.LookupInt32 (id, &n) && (n != 0) == v.b; break;
+            case TypedValue::Double: equal = mChunkParser.LookupDouble (id, &d) && float (d) == float (v.d); break;
+            case TypedValue::Text:   equal = mChunkParser.LookupString (id, &text) && text == v.text; break;
+            case TypedValue::None:   break;
         }
         if (! equal)
             return AAX_SUCCESS;

@@ -1,6 +1,5 @@
 #include "aax/AAX_CHostProcessor.h"
 #include "aax/AAX_Errors.h"
-#include "aax/AAX_HostObjects.h"
 
 const acfIID AAX_CHostProcessor::IID_HostProcessorVersions[2] = {
     AAX::MakeIID ("457546C0-F6BC-4AF9-BFF7-EBDDC05E56DE"), AAX::MakeIID ("964E3F3D-434C-5E3A-A2E7-E8F4F3D22E2E"),
@@ -29,17 +28,13 @@ AAX_Result AAX_CHostProcessor::Initialize (IACFUnknown* hostObject)
         return AAX_ERROR_NOT_INITIALIZED;
     delete delegate;
     delegate = new AAX_VHostProcessorDelegate (hostObject);
-    if (effectParameters != nullptr)
-        effectParameters->Release();
-    effectParameters = static_cast<AAX_IEffectParameters*> (AAX::QueryHostInterface (hostObject, AAX::IID_EffectParameters));
+    effectParameters.Acquire (hostObject);
     return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CHostProcessor::ReleaseHostObjects()
 {
-    if (effectParameters != nullptr)
-        effectParameters->Release();
-    effectParameters = nullptr;
+    effectParameters.Release();
     delete delegate;
     delegate = nullptr;
     delete mHostController;

@@ -1,7 +1,7 @@
 #pragma once
 // The base of a host-processor object: works through the host's delegate and passes source and
 // destination through a translation hook. The product registers none.
-#include "aax/AAX_IEffectParameters.h"
+#include "aax/AAX_EffectParametersReference.h"
 #include "aax/AAX_VController.h"
 #include "aax/AAX_VHostProcessorDelegate.h"
 #include "aax/CACFUnknown.h"
@@ -58,7 +58,7 @@ public:
     AAX_Result DelegateCallA (AAX_Opaque a, AAX_Opaque b, AAX_Opaque c, AAX_Opaque d);
     AAX_Result DelegateCallB (AAX_Opaque a, AAX_Opaque b, AAX_Opaque c, AAX_Opaque d);
 
-    AAX_IEffectParameters* EffectParameters() const { return effectParameters; }
+    AAX_IEffectParameters* EffectParameters() const { return effectParameters.Get(); }
     int64_t BlockValue() const { return blockValue; }
     void* LastSource() const { return lastSource; }
     void* LastDestination() const { return lastDestination; }
@@ -70,7 +70,7 @@ protected:
 
 private:
     AAX_VHostProcessorDelegate* delegate = nullptr;
-    AAX_IEffectParameters* effectParameters = nullptr;   // counted reference
+    AAX_EffectParametersReference effectParameters;
     void* lastSource = nullptr;
     void* lastDestination = nullptr;
     void* lastTranslatedSource = nullptr;

@@ -10,27 +10,8 @@ using aaxtest::chunkWith;
 
 namespace
 {
-    struct EffectFixture : ::testing::Test
+    struct EffectFixture : aaxtest::EffectOnFakeHost
     {
-        fake::Host host;
-        fake::Object& hostObject = host.make ("hostObject", { "controller1", "automation" });
-        aaxtest::TestEffect* effect = new aaxtest::TestEffect();
-
-        void initialize()
-        {
-            // Like a host, answer a value request by setting the value.
-            hostObject.on ("automation", 5, [this] (const fake::Call& c) {
-                return int64_t (effect->HostSetParameterValue (c.texts.at (0).c_str(), c.real (1)));
-            });
-            effect->AddRef();
-            ASSERT_EQ (effect->Initialize (static_cast<IACFUnknown*> (hostObject.unknown())), 0);
-        }
-        void TearDown() override
-        {
-            effect->ReleaseHostObjects();
-            effect->Release();
-        }
-
         ChunkBuffer write()
         {
             int32_t size = 0;

@@ -6,26 +6,9 @@
 
 namespace
 {
-    struct EffectParameters : ::testing::Test
+    struct EffectParameters : aaxtest::EffectOnFakeHost
     {
-        fake::Host host;
-        fake::Object& hostObject = host.make ("hostObject", { "controller1", "transport1", "automation" });
-        aaxtest::TestEffect* effect = new aaxtest::TestEffect();
-
-        void SetUp() override
-        {
-            hostObject.on ("automation", 5, [this] (const fake::Call& c) {
-                return int64_t (effect->HostSetParameterValue (c.texts.at (0).c_str(), c.real (1)));
-            });
-            effect->AddRef();
-            ASSERT_EQ (effect->Initialize (static_cast<IACFUnknown*> (hostObject.unknown())), 0);
-        }
-        void TearDown() override
-        {
-            effect->ReleaseHostObjects();
-            EXPECT_EQ (effect->Release(), 0u);
-            EXPECT_EQ (host.liveReferences(), 0);
-        }
+        void SetUp() override { initialize(); }
     };
 }
 

@@ -81,35 +81,25 @@ namespace
         };
     }
 
-    template <typename Call>
-    Run onEffect (Call call)
+    // A wrapper built on the host's unknown, its host objects made by the factory.
+    template <typename Wrapper, typename Call>
+    Run onDescription (Call call)
     {
         return [call] (fake::Host& host, const Missing& missing) -> int64_t {
             offerDescriptionClasses (host, missing);
-            AAX_VEffectDescriptor effect (static_cast<IACFUnknown*> (host.unknownPointer()));
-            return int64_t (call (effect));
+            auto* unknown = static_cast<IACFUnknown*> (host.unknownPointer());
+            std::unique_ptr<Wrapper> wrapper;
+            if constexpr (std::is_same_v<Wrapper, AAX_VPropertyMap>)
+                wrapper.reset (AAX_VPropertyMap::Create (unknown));
+            else
+                wrapper = std::make_unique<Wrapper> (unknown);
+            return int64_t (call (*wrapper));
         };
     }
 
-    template <typename Call>
-    Run onComponent (Call call)
-    {
-        return [call] (fake::Host& host, const Missing& missing) -> int64_t {
-            offerDescriptionClasses (host, missing);
-            AAX_VComponentDescriptor component (static_cast<IACFUnknown*> (host.unknownPointer()));
-            return int64_t (call (component));
-        };
-    }
-
-    template <typename Call>
-    Run onPropertyMap (Call call)
-    {
-        return [call] (fake::Host& host, const Missing& missing) -> int64_t {
-            offerDescriptionClasses (host, missing);
-            std::unique_ptr<AAX_VPropertyMap> map (AAX_VPropertyMap::Create (static_cast<IACFUnknown*> (host.unknownPointer())));
-            return int64_t (call (*map));
-        };
-    }
+    template <typename Call> Run onEffect (Call call) { return onDescription<AAX_VEffectDescriptor> (call); }
+    template <typename Call> Run onComponent (Call call) { return onDescription<AAX_VComponentDescriptor> (call); }
+    template <typename Call> Run onPropertyMap (Call call) { return onDescription<AAX_VPropertyMap> (call); }
 
     void* const w = nullptr;
     double number = 0;
@@ -268,6 +258,7 @@ TEST (HostForwarding, ArgumentsPassUnchanged)
 {
     fake::Host host;
     fake::Object& object = host.make ("hostObject", runTimeInterfaces);
+    const float packet = 1.5f;
     {
         AAX_VAutomationDelegate automation (static_cast<IACFUnknown*> (object.unknown()));
         automation.RequestValueChange ("Gain", 0.25);
@@ -276,7 +267,6 @@ TEST (HostForwarding, ArgumentsPassUnchanged)
         int64_t ticks = 0;
         transport.QueryBarBeatPosition (&bars, &beats, &ticks, 4800);
         AAX_VController controller (static_cast<IACFUnknown*> (object.unknown()));
-        const float packet = 1.5f;
         controller.QueuePacket (3, &packet, 4);
     }
     const auto& log = fake::calls();

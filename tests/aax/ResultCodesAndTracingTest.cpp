@@ -100,6 +100,15 @@ TEST (Tracing, ReachesTheHostCutTo511CharactersOnlyBetweenStartupAndShutdown)
     EXPECT_TRUE (fake::calls().empty());
 }
 
+TEST (Tracing, ATextThatCannotBeFormattedNeverReachesTheHost)
+{
+    fake::Host host;
+    aaxtest::ScopedHostServices services (host);
+    // A wide character the C locale cannot write makes the formatting fail.
+    EXPECT_EQ (TraceToHost (1, "%ls", L"\xD800"), -20051);
+    EXPECT_TRUE (aaxtest::traces().empty());
+}
+
 TEST (Tracing, MissingServiceVersionsAnswerTheirFallbacks)
 {
     fake::Host host;

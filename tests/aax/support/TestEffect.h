@@ -4,6 +4,8 @@
 #include "aax/AAX_CLinearTaperDelegate.h"
 #include "aax/AAX_CNumberDisplayDelegate.h"
 #include "aax/AAX_CParameter.h"
+#include "FakeHost.h"
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -66,4 +68,29 @@ namespace aaxtest
         buffer.chunk()->fChunkID = id;
         return buffer;
     }
+
+    // A test effect on a fake host object that, like a host, answers every value request by
+    // setting the value. Tests set the effect's parameters, then call initialize().
+    struct EffectOnFakeHost : ::testing::Test
+    {
+        fake::Host host;
+        fake::Object& hostObject = host.make ("hostObject", { "controller1", "transport1", "automation" });
+        TestEffect* effect = new TestEffect();
+
+        void initialize()
+        {
+            hostObject.on ("automation", 5, [this] (const fake::Call& c) {
+                return int64_t (effect->HostSetParameterValue (c.texts.at (0).c_str(), c.real (1)));
+            });
+            effect->AddRef();
+            ASSERT_EQ (effect->Initialize (static_cast<IACFUnknown*> (hostObject.unknown())), 0);
+        }
+
+        void TearDown() override
+        {
+            effect->ReleaseHostObjects();
+            EXPECT_EQ (effect->Release(), 0u);
+            EXPECT_EQ (host.liveReferences(), 0);
+        }
+    };
 }
