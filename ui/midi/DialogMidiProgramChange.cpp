@@ -1,0 +1,158 @@
+#include "ui/midi/DialogMidiProgramChange.h"
+
+#include "engine/PluginProcessor.h"
+#include "ui/menu/ListSideView.h"
+
+#include <cmath>
+
+namespace CA
+{
+DialogMidiProgramChange::DialogMidiProgramChange (PluginProcessor* processorToUse, int programNumber, ListSideView* menuToRefresh)
+    : ManageDialogComponent (static_cast<juce::Component&> (*this)),
+      program (programNumber),
+      processor (processorToUse),
+      menu (menuToRefresh)
+{
+    auto ownedContent = std::make_unique<juce::Label> (juce::String(), juce::String());
+    content = ownedContent.get();
+
+    const auto mappedPath = processor->getProgramChangePath (program);
+
+    dialog = std::make_unique<DialogComponent> (ownedContent.release(), "Ok", juce::String(), 1, this,
+                                                [this] (void*, void*, int) { close(); });
+
+    titleLabel = std::make_unique<juce::Label> (juce::String(), "Program Change " + juce::String (program));
+    titleLabel->setJustificationType (juce::Justification::centred);
+    titleLabel->setColour (juce::Label::textColourId, juce::Colour (0xFFFFFFFF));
+    titleLabel->setLookAndFeel (&titleLookAndFeel);
+    titleLabel->setFont (juce::Font (40.0f));
+    content->addAndMakeVisible (*titleLabel);
+
+    for (const auto* text : { "Select preset", "Clear", "Enable" })
+    {
+        auto* button = buttons.add (std::make_unique<juce::TextButton> (juce::String()));
+        button->setButtonText (text);
+        button->addListener (this);
+        content->addAndMakeVisible (*button);
+    }
+
+    presetField.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFFFFFFF));
+    presetField.setColour (juce::TextEditor::backgroundColourId, fieldColour);
+    presetField.setColour (juce::TextEditor::outlineColourId, fieldColour);
+    presetField.setColour (juce::TextEditor::focusedOutlineColourId, fieldColour);
+    presetField.setText (presetNameOf (mappedPath), false);
+    presetField.setPopupMenuEnabled (false);
+    presetField.setReadOnly (true);
+    presetField.setTextToShowWhenEmpty ("no preset selected", juce::Colours::white.withBrightness (0.5f));
+    presetField.setJustification (juce::Justification::centred);
+    content->addAndMakeVisible (presetField);
+
+    updateEnableButton();
+    addAndMakeVisible (*dialog);
+}
+
+DialogMidiProgramChange::~DialogMidiProgramChange()
+{
+    closeDialog();
+    titleLabel->setLookAndFeel (nullptr);
+    content->removeAllChildren();
+    dialog.reset();
+    buttons.clear();
+    titleLabel.reset();
+}
+
+juce::String DialogMidiProgramChange::presetNameOf (const juce::String& path)
+{
+    // Either separator: the stored paths come from Windows as well as from this system.
+    const auto separator = juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/'));
+    const auto dot = path.lastIndexOfChar ('.');
+
+    if (separator + 1 < dot)
+        return path.substring (separator + 1, dot);
+
+    return path.substring (separator + 1);
+}
+
+bool DialogMidiProgramChange::isMappingEnabled() const
+{
+    return processor->getProgramChangeElement (program)->getIntAttribute ("isEnable", 1) != 0;
+}
+
+void DialogMidiProgramChange::updateEnableButton()
+{
+    getButton (enableButton).setToggleState (isMappingEnabled(), juce::dontSendNotification);
+}
+
+void DialogMidiProgramChange::resized()
+{
+    dialog->setBounds (getLocalBounds());
+
+    const auto width = content->getWidth();
+    const auto height = content->getHeight();
+    titleLabel->setBounds (0, 0, width, 50);
+
+    const auto my = (int) std::nearbyint ((float) height * 0.1f);
+    const auto half = (int) ((float) width * 0.5f);
+
+    getButton (selectPresetButton).setBounds (0, my + 50, half, 30);
+    presetField.setBounds (half, my + 50, half, 30);
+    getButton (enableButton).setBounds (0, my + 100, half, 30);
+    getButton (clearButton).setBounds (half, my + 100, half, 30);
+
+    resizeDialog (getWidth(), getHeight());
+}
+
+void DialogMidiProgramChange::lookAndFeelChanged()
+{
+    setDialogLookAndFeel (&getLookAndFeel());
+}
+
+void DialogMidiProgramChange::buttonClicked (juce::Button* button)
+{
+    switch (buttons.indexOf (dynamic_cast<juce::TextButton*> (button)))
+    {
+        case selectPresetButton:
+            openPresetBrowser();
+            break;
+
+        case clearButton:
+            processor->setProgramChangePath (program, {});
+            processor->getProgramChangeElement (program)->setAttribute ("xml", juce::String());
+            processor->saveMidiPCXml();
+            presetField.setText ({}, false);
+            break;
+
+        case enableButton:
+            processor->setProgramChangeEnabled (program, ! isMappingEnabled());
+            updateEnableButton();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void DialogMidiProgramChange::choosePreset (const juce::String& path)
+{
+    presetPath = path;
+    setPresetPath();
+}
+
+void DialogMidiProgramChange::setPresetPath()
+{
+    processor->setProgramChangePath (program, presetPath);
+    presetField.setText (presetNameOf (presetPath), false);
+}
+
+void DialogMidiProgramChange::openPresetBrowser()
+{
+}
+
+void DialogMidiProgramChange::close()
+{
+    setVisible (false);
+
+    if (menu != nullptr)
+        menu->refreshProgramChangeItems();
+}
+}
