@@ -280,7 +280,14 @@ void ListSideView::setPluginSize (int step)
     const auto size = requestedPluginSize (step, { constrainer->getMinimumWidth(), constrainer->getMinimumHeight() },
                                            { constrainer->getMaximumWidth(), constrainer->getMaximumHeight() });
 
-    constrainer->setBoundsForComponent (editor, editor->getBounds().withSize (size.x, size.y), false, false, true, true);
+    // The framework's aspect rule fits the request with the bottom and right edges moving. It
+    // is given the request itself as the previous shape, so that the height follows the width
+    // and a step always lands on the same size, whatever the window's shape was before.
+    auto bounds = editor->getBounds().withSize (size.x, size.y);
+    const auto limits = editor->getParentComponent() != nullptr ? editor->getParentComponent()->getLocalBounds()
+                                                                : bounds;
+    constrainer->checkBounds (bounds, bounds, limits, false, false, true, true);
+    constrainer->applyBoundsToComponent (*editor, bounds);
 }
 
 //==============================================================================
