@@ -2,6 +2,7 @@
 
 #include "ui/LutoraPanelLayout.h"
 #include "ui/editor/Panel.h"
+#include "ui/menu/CustomListSideView.h"
 
 using namespace EditorTest;
 
@@ -104,12 +105,12 @@ TEST_F (EditorFrame, OpenAndCloseManyTimesLeavesNothingBehind)
     EXPECT_EQ (dynamic_cast<CA::PluginLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
 
-TEST_F (EditorFrame, NoBarOrSideViewIsOfferedYet)
+TEST_F (EditorFrame, NoBarYetAndTheSideViewIsTheSettingsMenu)
 {
     openEditor();
     EXPECT_EQ (editor->getToolBar(), nullptr);
     std::unique_ptr<juce::Component> side (editor->createSideView());
-    EXPECT_EQ (side, nullptr);
+    EXPECT_NE (dynamic_cast<CustomListSideView*> (side.get()), nullptr);
     ASSERT_NE (editor->getPanel(), nullptr);
     EXPECT_EQ (editor->getPanel()->getHeight(), 0);
 }
