@@ -1,12 +1,29 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 // Runs the message loop on the calling (message) thread, as a host's event loop would.
 namespace MessagePump
 {
+    // Every message already waiting, such as the click that a button's triggerClick posts.
+    inline void dispatchPending()
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+    }
+
+    // A button click as the framework delivers it, listeners included.
+    inline void click (juce::Button& button)
+    {
+        button.triggerClick();
+        dispatchPending();
+    }
+
     // For the given time.
     inline void run (int milliseconds)
     {
