@@ -9,11 +9,11 @@
 // mouse listeners exactly as for a user's click.
 namespace MousePress
 {
-    // Puts a component in a window of its own. A host installs an X error handler before it opens
-    // plug-in windows, and the framework relies on that; the bare display of the test run has no
-    // window manager, so the framework's queries of window-manager properties fail there. The
-    // test installs a handler that ignores such errors, as a host does.
-    inline void putOnDesktop (juce::Component& component)
+    // A host installs an X error handler before it opens plug-in windows, and the framework
+    // relies on that; the bare display of the test run has no window manager, so the
+    // framework's queries of window-manager properties fail there. Tests that open windows
+    // install a handler that ignores such errors, as a host does.
+    inline void ignoreMissingWindowManager()
     {
         using Handler = int (*) (void*, void*);
         using SetHandler = Handler (*) (Handler);
@@ -25,7 +25,12 @@ namespace MousePress
 
             dlclose (x11);
         }
+    }
 
+    // Puts a component in a window of its own.
+    inline void putOnDesktop (juce::Component& component)
+    {
+        ignoreMissingWindowManager();
         component.addToDesktop (0);
         component.setVisible (true);
     }
