@@ -130,6 +130,9 @@ public:
     std::atomic<int> midiLearnState { -2 };
     // True when no audio block arrived for more than 0.2 s.
     std::atomic<bool> audioStalled { false };
+    // A program selection that arrived off the message thread, -1 for none. The timer applies
+    // it on the message thread, because applying it may read a preset file.
+    std::atomic<int> requestedProgram { -1 };
 
 protected:
     bool usesPowerParameter = true;

@@ -42,6 +42,13 @@ void PluginProcessor::setCurrentProgram (int index)
 {
     if (isVst3 (wrapperType))
     {
+        // Hosts may select a program from the audio thread; the timer takes it from there.
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+        {
+            requestedProgram.store (index);
+            return;
+        }
+
         // The host's program list becomes a program change on the mapping's channel.
         const auto channel = getMidiChannel();
         const auto nibble = juce::jlimit (0, 15, channel - 1);
@@ -171,5 +178,6 @@ void PluginProcessor::handleMidiMessage (const juce::MidiMessage& message)
     loadStateFromXml (preset.get());
     valueTreeState.state.setProperty ("CurrentPreset", file.getFullPathName(), nullptr);
     sendChangeMessage();
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 }
