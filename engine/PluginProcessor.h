@@ -68,6 +68,8 @@ public:
     virtual void storeSnapshot();
 
     virtual bool isHostProcessor() const                { return false; }
+    // In-memory factory presets, programs 1..N; none in this product.
+    const juce::OwnedArray<juce::XmlElement>& getFactoryPresets() const noexcept    { return factoryPresets; }
     virtual void prepareStateForSaving()                {}
     virtual void initProcessor (bool addPowerParameter);
     virtual juce::PropertiesFile::Options getSettingsFileOptions() const;

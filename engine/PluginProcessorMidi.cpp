@@ -1,5 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/PresetFile.h"
+
 namespace CA
 {
 namespace
@@ -76,15 +78,7 @@ void PluginProcessor::setCurrentProgram (int index)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> PluginProcessor::readPresetFile (const juce::File& file) const
 {
-    if (! file.existsAsFile())
-        return {};
-
-    auto document = juce::parseXML (file);
-
-    if (document == nullptr || ! isStateDocument (*document))
-        return {};
-
-    return document;
+    return PresetFile::read (file, getStateTypeName());
 }
 
 void PluginProcessor::handleMidiMessage (const juce::MidiMessage& message)

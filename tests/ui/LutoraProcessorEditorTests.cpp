@@ -104,10 +104,11 @@ TEST_F (EditorFrame, OpenAndCloseManyTimesLeavesNothingBehind)
     EXPECT_EQ (dynamic_cast<CA::PluginLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
 
-TEST_F (EditorFrame, NoBarOrSideViewIsOfferedYet)
+TEST_F (EditorFrame, PresetBarTakesTheTopStripAndNoSideViewIsOfferedYet)
 {
     openEditor();
-    EXPECT_EQ (editor->getToolBar(), nullptr);
+    ASSERT_NE (editor->getToolBar(), nullptr);
+    EXPECT_EQ (editor->getToolBar()->getBounds(), juce::Rectangle<int> (0, 0, editor->getWidth(), 24));
     std::unique_ptr<juce::Component> side (editor->createSideView());
     EXPECT_EQ (side, nullptr);
     ASSERT_NE (editor->getPanel(), nullptr);
