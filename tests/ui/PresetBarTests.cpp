@@ -579,3 +579,31 @@ TEST_F (PresetBar, WithoutADocumentsFolderPresetsAreDisabledAndNothingLandsInThe
     EXPECT_EQ (workingFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_TRUE (factoryFolder().isDirectory());   // the lookup that worked still serves
 }
+
+TEST_F (PresetBar, TheShippedFactoryPresetsAreListedReadOnlyAndLoadThroughTheBar)
+{
+    const auto shipped = juce::File (LUTORA_SOURCE_DIR).getChildFile ("resources/presets");
+    factoryFolder().createDirectory();
+    for (const auto& file : shipped.findChildFiles (juce::File::findFiles, false, "*.xml"))
+        ASSERT_TRUE (file.copyFileTo (factoryFolder().getChildFile (file.getFileName())));
+    openEditor();
+
+    ASSERT_EQ (bar().getFirstUserPresetIndex(), 7);
+
+    for (int index = 1; index < 7; ++index)
+    {
+        const juce::File file (bar().getPresetPaths().at (index));
+        SCOPED_TRACE (file.getFileName());
+        bar().loadPresetByIndex (index);
+        EXPECT_EQ (shownMessage(), "");
+        EXPECT_EQ (label(), "> " + file.getFileNameWithoutExtension());
+
+        auto xml = juce::parseXML (file);
+        EXPECT_EQ (processor.getParameterChoiceIndex ("GtType"),
+                   xml->getChildByAttribute ("id", "GtType")->getIntAttribute ("value"));
+
+        click (button ("Delete"));
+        EXPECT_EQ (shownMessage(), "It's not possible to delete the FACTORY preset!");
+        editor->closeDialog();
+    }
+}
