@@ -86,7 +86,7 @@ juce::Path letter (const juce::String& text)
     glyphs.addLineOfText (juce::Font (20.0f, juce::Font::bold), text, 0.0f, 0.0f);
     juce::Path path;
     glyphs.createPath (path);
-    path.applyTransform (path.getTransformToScaleToFit (6.0f, 4.0f, 12.0f, 16.0f, true));
+    path.applyTransform (path.getTransformToScaleToFit (3.0f, 1.0f, 18.0f, 22.0f, true));
     return onGrid (path);
 }
 
