@@ -105,10 +105,11 @@ TEST_F (EditorFrame, OpenAndCloseManyTimesLeavesNothingBehind)
     EXPECT_EQ (dynamic_cast<CA::PluginLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
 
-TEST_F (EditorFrame, NoBarYetAndTheSideViewIsTheSettingsMenu)
+TEST_F (EditorFrame, PresetBarTakesTheTopStripAndTheSideViewIsTheSettingsMenu)
 {
     openEditor();
-    EXPECT_EQ (editor->getToolBar(), nullptr);
+    ASSERT_NE (editor->getToolBar(), nullptr);
+    EXPECT_EQ (editor->getToolBar()->getBounds(), juce::Rectangle<int> (0, 0, editor->getWidth(), 24));
     std::unique_ptr<juce::Component> side (editor->createSideView());
     EXPECT_NE (dynamic_cast<CustomListSideView*> (side.get()), nullptr);
     ASSERT_NE (editor->getPanel(), nullptr);
