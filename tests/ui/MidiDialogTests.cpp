@@ -5,6 +5,7 @@
 #include "ui/dialogs/DialogComponent.h"
 #include "ui/midi/DialogMidiParam.h"
 #include "ui/midi/DialogMidiProgramChange.h"
+#include "ui/presets/ListPresetsView.h"
 
 using namespace SideMenuTest;
 using CA::DialogMidiParam;
@@ -314,4 +315,42 @@ TEST_F (MidiDialogs, ProgramDialogOkRenamesTheMenusProgramEntries)
     EXPECT_FALSE (dialog.isVisible());
     EXPECT_EQ (rowText (5), "Program Change 5 : Enable = TRUE : Preset name = Warm Room");
     EXPECT_EQ (rowText (4), "Program Change 4 : Enable = TRUE : Preset name = Not Selected");
+}
+
+TEST_F (MidiDialogs, SelectPresetBrowsesThePresetTreeOverTheDialog)
+{
+    const auto preset = home.documents().getChildFile ("Corvella Audio/CA Lutora/Live/Warm Room.xml");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+    {
+        LutoraAudioProcessor source;
+        ASSERT_TRUE (source.createStateXml()->writeTo (preset));
+    }
+
+    auto& dialog = openProgram (7);
+
+    auto choose = [&] (const juce::StringArray& rows)
+    {
+        MessagePump::click (dialog.getButton (DialogMidiProgramChange::selectPresetButton));
+        auto* browser = dynamic_cast<CA::ListPresetsView*> (dialog.getDialog());
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getBounds(), dialog.getLocalBounds());
+
+        for (const auto& row : rows)
+        {
+            ASSERT_TRUE (browser->isVisible()) << row;
+            press (*browser, row);
+        }
+
+        EXPECT_FALSE (browser->isVisible());
+        EXPECT_TRUE (dialog.isVisible());
+    };
+
+    // A folder is entered, a file is chosen and named without its extension.
+    choose ({ "Live", "Warm Room" });
+    EXPECT_EQ (processor->getProgramChangePath (7), preset.getFullPathName());
+    EXPECT_EQ (dialog.getPresetField().getText(), "Warm Room");
+
+    choose ({ "Default" });
+    EXPECT_EQ (processor->getProgramChangePath (7), "Default");
+    EXPECT_EQ (dialog.getPresetField().getText(), "Default");
 }

@@ -62,6 +62,30 @@ TEST_F (SideMenu, OffersManualSizeAndAboutInPluginsAndDeviceSettingsInTheStandal
     }
 }
 
+TEST_F (SideMenu, ThePresetBarsQuestionMarkOpensAFreshMenuOverTheWholeEditor)
+{
+    openEditor();
+    auto* bar = editor->getToolBar();
+    ASSERT_NE (bar, nullptr);
+
+    juce::Button* questionMark = nullptr;
+    for (auto* child : bar->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == "?")
+            questionMark = button;
+    ASSERT_NE (questionMark, nullptr);
+
+    MessagePump::click (*questionMark);
+    juce::Component::SafePointer<CustomListSideView> first (shownMenu());
+    ASSERT_NE (first.getComponent(), nullptr);
+    EXPECT_TRUE (first->isVisible());
+    EXPECT_EQ (first->getBounds(), editor->getLocalBounds());
+
+    MessagePump::click (*questionMark);
+    EXPECT_EQ (first.getComponent(), nullptr);
+    ASSERT_NE (shownMenu(), nullptr);
+    EXPECT_EQ (shownMenu()->currentFolder, &shownMenu()->root);
+}
+
 TEST_F (SideMenu, PluginSizeFolderHasFiveStepsAndOnlyCloseLeavesIt)
 {
     openEditor();

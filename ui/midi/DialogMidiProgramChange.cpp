@@ -1,12 +1,36 @@
 #include "ui/midi/DialogMidiProgramChange.h"
 
 #include "engine/PluginProcessor.h"
+#include "ui/editor/PluginEditor.h"
 #include "ui/menu/ListSideView.h"
+#include "ui/presets/ListPresetsView.h"
+#include "ui/presets/ToolBar.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace CA
 {
+namespace
+{
+    // The preset browser for a program mapping: it moves through the tree like the plain list,
+    // without the title of the bar's browser, and acts on search results as the bar's does.
+    class ListMIDIPresetsView : public ListPresetsView
+    {
+    public:
+        using ListPresetsView::ListPresetsView;
+
+        void listBoxItemClicked (int row, const juce::MouseEvent& event) override
+        {
+            if (searchResults.isEmpty())
+                ListTreeView::listBoxItemClicked (row, event);
+            else
+                ListPresetsView::listBoxItemClicked (row, event);
+        }
+    };
+}
+
 DialogMidiProgramChange::DialogMidiProgramChange (PluginProcessor* processorToUse, int programNumber, ListSideView* menuToRefresh)
     : ManageDialogComponent (static_cast<juce::Component&> (*this)),
       program (programNumber),
@@ -146,6 +170,41 @@ void DialogMidiProgramChange::setPresetPath()
 
 void DialogMidiProgramChange::openPresetBrowser()
 {
+    auto* editor = findParentComponentOfClass<PluginEditor>();
+
+    if (editor == nullptr)
+        editor = dynamic_cast<PluginEditor*> (processor->getActiveEditor());
+
+    auto* bar = editor != nullptr ? dynamic_cast<ToolBar*> (editor->getToolBar()) : nullptr;
+
+    if (bar == nullptr)
+        return;
+
+    // The rows carry indices into the bar's table as it is when the browser opens; the callback
+    // keeps that table, so a rebuild while the browser is open cannot map another file.
+    auto tableAtOpening = std::make_shared<std::map<int, juce::String>>();
+
+    auto* browser = new ListMIDIPresetsView ([this, tableAtOpening] (ListTreeView* view, void*)
+    {
+        if (view->chosenItem == nullptr)
+            return;
+
+        const auto found = tableAtOpening->find (view->chosenItem->index);
+        choosePreset (found != tableAtOpening->end() ? found->second : juce::String());
+    }, bar);
+
+    const auto& paths = bar->getPresetPaths();
+    const auto current = paths.find (bar->getBankPresetIndex (bar->getCurrentBank()));
+    const auto currentPath = current != paths.end() ? current->second : juce::String();
+
+    ListTreeViewItem* folder = nullptr;
+    bar->buildPresetTree (currentPath, &browser->root, &folder);
+    *tableAtOpening = bar->getPresetPaths();
+
+    browser->currentFolder = folder != nullptr ? folder : &browser->root;
+    browser->updateTitle();
+    browser->listBox.updateContent();
+    showDialog (browser);
 }
 
 void DialogMidiProgramChange::close()
