@@ -3,6 +3,7 @@
 #include "engine/PluginProcessor.h"
 #include "ui/dialogs/DialogComponent.h"
 #include "ui/menu/ListSideView.h"
+#include "ui/midi/MidiDialogParts.h"
 
 #include <cmath>
 
@@ -42,19 +43,8 @@ DialogMidiParam::DialogMidiParam (PluginProcessor* processorToUse, int parameter
                                                 [this] (void*, void*, int) { close(); });
 
     titleLabel = std::make_unique<juce::Label> (juce::String(), name);
-    titleLabel->setJustificationType (juce::Justification::centred);
-    titleLabel->setColour (juce::Label::textColourId, juce::Colour (0xFFFFFFFF));
-    titleLabel->setLookAndFeel (&titleLookAndFeel);
-    titleLabel->setFont (juce::Font (40.0f));
-    content->addAndMakeVisible (*titleLabel);
-
-    for (const auto* text : { "Toggle", "Inverted", "Learn", "Clear", "Enable" })
-    {
-        auto* button = buttons.add (std::make_unique<juce::TextButton> (juce::String()));
-        button->setButtonText (text);
-        button->addListener (this);
-        content->addAndMakeVisible (*button);
-    }
+    MidiDialogParts::styleTitle (*titleLabel, titleLookAndFeel, *content);
+    MidiDialogParts::addButtons (buttons, { "Toggle", "Inverted", "Learn", "Clear", "Enable" }, *this, *content);
 
     // A switch can act as a toggle; a continuous parameter can be inverted.
     getButton (toggleButton).setEnabled (isBoolean);
@@ -63,17 +53,10 @@ DialogMidiParam::DialogMidiParam (PluginProcessor* processorToUse, int parameter
     ccLabel = std::make_unique<juce::Label> (juce::String(), "CC :");
     content->addAndMakeVisible (*ccLabel);
 
-    ccEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFFFFFFF));
-    ccEditor.setColour (juce::TextEditor::backgroundColourId, fieldColour);
-    ccEditor.setColour (juce::TextEditor::outlineColourId, fieldColour);
-    ccEditor.setColour (juce::TextEditor::focusedOutlineColourId, fieldColour);
     ccEditor.setText (cc < 0 ? juce::String() : juce::String (cc), false);
-    ccEditor.setTextToShowWhenEmpty ("no CC selected", juce::Colours::white.withBrightness (0.5f));
     ccEditor.setInputRestrictions (3, "0123456789");
-    ccEditor.setPopupMenuEnabled (false);
     ccEditor.addListener (this);
-    ccEditor.setJustification (juce::Justification::centred);
-    content->addAndMakeVisible (ccEditor);
+    MidiDialogParts::styleField (ccEditor, "no CC selected", *content);
 
     updateButtons();
     addAndMakeVisible (*dialog);

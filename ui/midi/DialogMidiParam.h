@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/midi/MidiDialogParts.h"
 
 #include <memory>
 
@@ -43,7 +43,7 @@ public:
     static constexpr juce::uint32 fieldColourArgb = 0xFF1A1A1A;
 
 private:
-    const juce::Colour fieldColour { juce::Colours::black.withBrightness (0.1f) };
+    const juce::Colour fieldColour { MidiDialogParts::fieldColour() };
     juce::String parameterId;
     PluginProcessor* processor = nullptr;
     juce::LookAndFeel_V4 titleLookAndFeel;

@@ -3,6 +3,7 @@
 #include "engine/PluginProcessor.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/menu/ListSideView.h"
+#include "ui/midi/MidiDialogParts.h"
 #include "ui/presets/ListPresetsView.h"
 #include "ui/presets/ToolBar.h"
 
@@ -46,30 +47,12 @@ DialogMidiProgramChange::DialogMidiProgramChange (PluginProcessor* processorToUs
                                                 [this] (void*, void*, int) { close(); });
 
     titleLabel = std::make_unique<juce::Label> (juce::String(), "Program Change " + juce::String (program));
-    titleLabel->setJustificationType (juce::Justification::centred);
-    titleLabel->setColour (juce::Label::textColourId, juce::Colour (0xFFFFFFFF));
-    titleLabel->setLookAndFeel (&titleLookAndFeel);
-    titleLabel->setFont (juce::Font (40.0f));
-    content->addAndMakeVisible (*titleLabel);
+    MidiDialogParts::styleTitle (*titleLabel, titleLookAndFeel, *content);
+    MidiDialogParts::addButtons (buttons, { "Select preset", "Clear", "Enable" }, *this, *content);
 
-    for (const auto* text : { "Select preset", "Clear", "Enable" })
-    {
-        auto* button = buttons.add (std::make_unique<juce::TextButton> (juce::String()));
-        button->setButtonText (text);
-        button->addListener (this);
-        content->addAndMakeVisible (*button);
-    }
-
-    presetField.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFFFFFFF));
-    presetField.setColour (juce::TextEditor::backgroundColourId, fieldColour);
-    presetField.setColour (juce::TextEditor::outlineColourId, fieldColour);
-    presetField.setColour (juce::TextEditor::focusedOutlineColourId, fieldColour);
     presetField.setText (presetNameOf (mappedPath), false);
-    presetField.setPopupMenuEnabled (false);
     presetField.setReadOnly (true);
-    presetField.setTextToShowWhenEmpty ("no preset selected", juce::Colours::white.withBrightness (0.5f));
-    presetField.setJustification (juce::Justification::centred);
-    content->addAndMakeVisible (presetField);
+    MidiDialogParts::styleField (presetField, "no preset selected", *content);
 
     updateEnableButton();
     addAndMakeVisible (*dialog);

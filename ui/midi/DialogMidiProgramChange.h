@@ -49,7 +49,6 @@ private:
     juce::String presetPath;
     PluginProcessor* processor = nullptr;
     juce::LookAndFeel_V4 titleLookAndFeel;
-    const juce::Colour fieldColour { juce::Colours::black.withBrightness (0.1f) };
     juce::TextEditor presetField;
     std::unique_ptr<juce::Label> titleLabel;
     juce::OwnedArray<juce::TextButton> buttons;
