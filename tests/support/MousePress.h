@@ -18,13 +18,10 @@ namespace MousePress
         using Handler = int (*) (void*, void*);
         using SetHandler = Handler (*) (Handler);
 
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
-        {
+        // The framework loads the library by the same name, so both share it; it stays loaded.
+        if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW))
             if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
                 setHandler ([] (void*, void*) { return 0; });
-
-            dlclose (x11);
-        }
     }
 
     // Puts a component in a window of its own.
