@@ -40,7 +40,8 @@ MailListComponent::MailListComponent (MailListEndpoints endpointsToUse)
 
 MailListComponent::~MailListComponent()
 {
-    // The request is cancelled rather than waited for, so closing never hangs on the network.
+    // The request is cancelled rather than waited for, so closing never hangs on the network;
+    // every connection also has its own time-out, so the thread ends in any case.
     signalThreadShouldExit();
     cancelRunningRequest();
     stopThread (-1);
