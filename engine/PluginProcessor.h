@@ -68,6 +68,8 @@ public:
     virtual void storeSnapshot();
 
     virtual bool isHostProcessor() const                { return false; }
+    // In-memory factory presets, programs 1..N; none in this product.
+    const juce::OwnedArray<juce::XmlElement>& getFactoryPresets() const noexcept    { return factoryPresets; }
     virtual void prepareStateForSaving()                {}
     virtual void initProcessor (bool addPowerParameter);
     virtual juce::PropertiesFile::Options getSettingsFileOptions() const;
@@ -130,6 +132,9 @@ public:
     std::atomic<int> midiLearnState { -2 };
     // True when no audio block arrived for more than 0.2 s.
     std::atomic<bool> audioStalled { false };
+    // A program selection that arrived off the message thread, -1 for none. The timer applies
+    // it on the message thread, because applying it may read a preset file.
+    std::atomic<int> requestedProgram { -1 };
 
 protected:
     bool usesPowerParameter = true;
