@@ -77,8 +77,10 @@ TEST (SignalChainInput, NonFiniteInputIsSilenceSoTheNextBlockIsFiniteAgain)
         auto input = noise (2, blocks * maximumBlock, 0.25f);
         const auto start = badBlock * maximumBlock;
 
-        for (int i = c.wholeBlock ? 0 : 100; i < (c.wholeBlock ? maximumBlock : 101); ++i)
-            input.setSample (0, start + i, c.value);
+        // One sample of the left channel, or the whole block in both.
+        for (int ch = 0; ch < (c.wholeBlock ? 2 : 1); ++ch)
+            for (int i = c.wholeBlock ? 0 : 100; i < (c.wholeBlock ? maximumBlock : 101); ++i)
+                input.setSample (ch, start + i, c.value);
 
         const auto out = rig.run (input);
 
