@@ -49,7 +49,7 @@ constexpr int warmUpMilliseconds = 1500;
 #endif
 }
 
-TEST (AaxAudio, EveryLayoutProducesAudioAtHostRatesFrom11To192kHz)
+TEST (AaxAudio, EveryLayoutProducesAudioAtHostRatesFrom8To192kHz)
 {
     auto& plugin = LoadedAaxPlugin::get();
     struct Layout { const char* name; int32_t input, output; };
@@ -57,7 +57,7 @@ TEST (AaxAudio, EveryLayoutProducesAudioAtHostRatesFrom11To192kHz)
                                { "mono to stereo", LoadedAaxPlugin::mono, LoadedAaxPlugin::stereo },
                                { "stereo to stereo", LoadedAaxPlugin::stereo, LoadedAaxPlugin::stereo } };
 
-    for (const double rate : { 11025.0, 22050.0, 44100.0, 96000.0, 192000.0 })
+    for (const double rate : { 8000.0, 11025.0, 22050.0, 44100.0, 96000.0, 192000.0 })
     {
         for (const auto& layout : layouts)
         {
