@@ -1,0 +1,30 @@
+#include "DisplayAtoms.h"
+
+#include <X11/Xlib.h>
+
+#include <initializer_list>
+
+namespace HostingTest
+{
+void registerWindowManagerAtoms()
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return;
+
+    for (const auto* name : { "WM_STATE", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "WM_CHANGE_STATE",
+                              "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_PING", "_NET_WM_WINDOW_TYPE",
+                              "_NET_WM_WINDOW_TYPE_NORMAL", "_MOTIF_WM_HINTS" })
+        XInternAtom (display, name, False);
+
+    // Left open: an X server with no clients left resets and forgets every atom.
+    XSync (display, False);
+}
+}
+
+namespace
+{
+    // Runs before main, so before JUCE opens the display and reads the atoms.
+    const bool atomsRegistered = (HostingTest::registerWindowManagerAtoms(), true);
+}
