@@ -1,4 +1,4 @@
-#include "DisplayAtoms.h"
+#include "TestDisplay.h"
 
 #include <X11/Xlib.h>
 
@@ -20,6 +20,11 @@ void registerWindowManagerAtoms()
 
     // Left open: an X server with no clients left resets and forgets every atom.
     XSync (display, False);
+}
+
+void keepHostXErrorHandler()
+{
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 }
 }
 
