@@ -101,6 +101,7 @@ public:
 private:
     struct ScanJob;
 
+    juce::ModalComponentManager::Callback* answerCallback (void (Scanner::*onYes)());
     void checkFoldersAndScan();
     void startScan();
     void finishedScan();

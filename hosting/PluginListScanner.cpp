@@ -56,17 +56,7 @@ PluginListManager::Scanner::Scanner (PluginListManager& ownerToUse, juce::AudioP
 
     folderChooser.addButton ("Start", 1, juce::KeyPress (juce::KeyPress::returnKey));
     folderChooser.addButton ("Exit", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    folderChooser.enterModalState (true, juce::ModalCallbackFunction::create (
-        [weakThis = juce::WeakReference<Scanner> (this)] (int result)
-        {
-            if (auto* self = weakThis.get())
-            {
-                if (result != 0)
-                    self->checkFoldersAndScan();
-                else
-                    self->finishedScan();
-            }
-        }), false);
+    folderChooser.enterModalState (true, answerCallback (&Scanner::checkFoldersAndScan), false);
 }
 
 PluginListManager::Scanner::~Scanner()
@@ -81,6 +71,21 @@ PluginListManager::Scanner::~Scanner()
 
     directoryScanner.reset();
     folderChooser.removeCustomComponent (0);
+}
+
+juce::ModalComponentManager::Callback* PluginListManager::Scanner::answerCallback (void (Scanner::*onYes)())
+{
+    // A box may answer after its scanner was replaced: then the answer goes nowhere.
+    return juce::ModalCallbackFunction::create ([weakThis = juce::WeakReference<Scanner> (this), onYes] (int result)
+    {
+        if (auto* self = weakThis.get())
+        {
+            if (result != 0)
+                (self->*onYes)();
+            else
+                self->finishedScan();
+        }
+    });
 }
 
 //==============================================================================
@@ -125,17 +130,7 @@ void PluginListManager::Scanner::checkFoldersAndScan()
 
         juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "Plugin Scanning",
                                             riskyFolderWarning (path[i]), "Scan", {}, nullptr,
-                                            juce::ModalCallbackFunction::create (
-                                                [weakThis = juce::WeakReference<Scanner> (this)] (int result)
-                                                {
-                                                    if (auto* self = weakThis.get())
-                                                    {
-                                                        if (result != 0)
-                                                            self->startScan();
-                                                        else
-                                                            self->finishedScan();
-                                                    }
-                                                }));
+                                            answerCallback (&Scanner::startScan));
         return;
     }
 
