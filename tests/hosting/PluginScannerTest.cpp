@@ -20,6 +20,7 @@ namespace
 
         void SetUp() override
         {
+            HOSTING_REQUIRE_DISPLAY();
             keepHostXErrorHandler();
             formats.addDefaultFormats();
             juce::PropertiesFile::Options options;

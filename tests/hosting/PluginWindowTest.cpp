@@ -16,6 +16,11 @@ namespace
         std::unique_ptr<juce::AudioProcessorEditor> editorOwner;
         CA::PluginHostEditor* editor = nullptr;
 
+        void SetUp() override
+        {
+            HOSTING_REQUIRE_DISPLAY();
+        }
+
         void open (int slots, int loadedSlot = 0)
         {
             host = std::make_unique<SlotHost> (slots);

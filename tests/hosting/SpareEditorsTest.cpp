@@ -1,4 +1,5 @@
 #include "HostingFixtures.h"
+#include "TestDisplay.h"
 #include "hosting/CAAmpView.h"
 #include "hosting/CAGtAmpMobileEditor.h"
 #include "hosting/PluginEditorOpenGL.h"
@@ -114,6 +115,7 @@ TEST_F (SpareEditors, OpenGLEditorRepaintsFiveTimesAfterEachResize)
 
 TEST_F (SpareEditors, OpenGLEditorDrawsThroughItsContextAndAgainAfterAResize)
 {
+    HOSTING_REQUIRE_DISPLAY();
     CountingOpenGLEditor editor (processor);
     editor.setSize (400, 300);
     editor.addToDesktop (0);

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdlib>
 #include <initializer_list>
 
 namespace HostingTest
@@ -20,6 +21,12 @@ void registerWindowManagerAtoms()
 
     // Left open: an X server with no clients left resets and forgets every atom.
     XSync (display, False);
+}
+
+bool hasDisplay()
+{
+    const auto* name = std::getenv ("DISPLAY");
+    return name != nullptr && *name != 0;
 }
 
 void keepHostXErrorHandler()

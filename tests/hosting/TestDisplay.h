@@ -12,4 +12,10 @@ namespace HostingTest
     // ends the process on the first harmless error (a plug-in window unmapped after its parent
     // went). Hosts keep a handler of their own; so do these tests.
     void keepHostXErrorHandler();
+
+    // Windows need a display: the test run provides one with xvfb-run.
+    bool hasDisplay();
 }
+
+#define HOSTING_REQUIRE_DISPLAY() \
+    if (! HostingTest::hasDisplay()) GTEST_SKIP() << "needs a display: run the tests under xvfb-run"
