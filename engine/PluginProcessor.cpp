@@ -173,6 +173,9 @@ void PluginProcessor::timerCallback()
     const auto elapsed = juce::Time::getHighResolutionTicks() - lastProcessTicks.load (std::memory_order_relaxed);
     const auto seconds = static_cast<double> (elapsed) / static_cast<double> (juce::Time::getHighResolutionTicksPerSecond());
     audioStalled.store (seconds > 0.2, std::memory_order_relaxed);
+
+    if (const auto program = requestedProgram.exchange (-1); program >= 0)
+        setCurrentProgram (program);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/PresetFile.h"
+
 namespace CA
 {
 namespace
@@ -42,6 +44,13 @@ void PluginProcessor::setCurrentProgram (int index)
 {
     if (isVst3 (wrapperType))
     {
+        // Hosts may select a program from the audio thread; the timer takes it from there.
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+        {
+            requestedProgram.store (index);
+            return;
+        }
+
         // The host's program list becomes a program change on the mapping's channel.
         const auto channel = getMidiChannel();
         const auto nibble = juce::jlimit (0, 15, channel - 1);
@@ -69,15 +78,7 @@ void PluginProcessor::setCurrentProgram (int index)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> PluginProcessor::readPresetFile (const juce::File& file) const
 {
-    if (! file.existsAsFile())
-        return {};
-
-    auto document = juce::parseXML (file);
-
-    if (document == nullptr || ! isStateDocument (*document))
-        return {};
-
-    return document;
+    return PresetFile::read (file, getStateTypeName());
 }
 
 void PluginProcessor::handleMidiMessage (const juce::MidiMessage& message)
@@ -171,5 +172,6 @@ void PluginProcessor::handleMidiMessage (const juce::MidiMessage& message)
     loadStateFromXml (preset.get());
     valueTreeState.state.setProperty ("CurrentPreset", file.getFullPathName(), nullptr);
     sendChangeMessage();
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 }

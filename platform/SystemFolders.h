@@ -9,9 +9,15 @@ namespace CA::SystemFolders
     //   documents         CA_DOCUMENTS_DIR,     else the user's documents folder (XDG)
     //   program files     CA_PROGRAM_FILES_DIR, else /usr/local/share
     //   application data  CA_APPDATA_DIR,       else $XDG_CONFIG_HOME or ~/.config
+    // Documents and program files come back as an empty juce::File when the lookup fails (an
+    // override that is not an absolute path, no home folder): callers must then leave their
+    // files alone rather than build paths relative to the host's working folder.
     juce::File documents();
     juce::File programFiles();
     juce::File applicationData();
+
+    // True when a lookup gave a usable root.
+    inline bool isAvailable (const juce::File& root)    { return root != juce::File(); }
 
     inline constexpr const char* makerFolder = "Corvella Audio";
 }

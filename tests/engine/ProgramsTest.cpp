@@ -1,5 +1,7 @@
 #include "EngineFixtures.h"
 
+#include <thread>
+
 using namespace EngineTest;
 
 namespace
@@ -205,4 +207,43 @@ TEST_F (Programs, FactoryPresetsAreOfferedAfterTheDefaultProgram)
 
     processor.setCurrentProgram (1);
     EXPECT_NEAR (processor.getParameterFloat ("Grit"), 61.0f, 1e-6f);
+}
+
+TEST_F (Programs, Vst3SelectionFromTheAudioThreadLoadsThePresetOnTheMessageThread)
+{
+    ScopedWrapperType vst3 (juce::AudioProcessor::wrapperType_VST3);
+    const auto preset = writePreset ("warm", 55.0f);
+
+    LutoraAudioProcessor processor;
+    processor.setProgramChangePath (3, preset.getFullPathName());
+
+    struct HostDisplay : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            programChanges += details.programChanged ? 1 : 0;
+            onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+        }
+        int programChanges = 0;
+        bool onMessageThread = false;
+    } host;
+    processor.addListener (&host);
+
+    // The audio thread only leaves the request behind: no file is read there.
+    std::thread audio ([&processor] { processor.setCurrentProgram (3); });
+    audio.join();
+    EXPECT_NEAR (processor.getParameterFloat ("Grit"), 10.0f, 1e-6f);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+
+    ChangeCounter changes (processor);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (350);   // the processor's 100 ms timer
+
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_NEAR (processor.getParameterFloat ("Grit"), 55.0f, 1e-6f);
+    EXPECT_EQ (processor.valueTreeState.state["CurrentPreset"].toString(), preset.getFullPathName());
+    EXPECT_EQ (changes.delivered(), 1);
+    EXPECT_EQ (host.programChanges, 1);
+    EXPECT_TRUE (host.onMessageThread);
+    processor.removeListener (&host);
 }

@@ -174,3 +174,117 @@ TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
     editor.reset();
     pump (200);
 }
+
+//==============================================================================
+#include "support/TemporaryHome.h"
+#include "ui/dialogs/FileChooserComponent.h"
+#include "ui/lookandfeel/PluginBarLookAndFeel.h"
+
+namespace
+{
+    // Where the plug-in's Save As chooser puts its file name box and its Save button: the same
+    // chooser class with the same look, laid out here at the editor's size.
+    struct ChooserLayout
+    {
+        juce::Rectangle<int> fileNameBox, saveButton;
+    };
+
+    ChooserLayout chooserLayout (const juce::File& root, int width, int height)
+    {
+        CA::PluginBarLookAndFeel look;
+        CA::FileChooserComponent chooser ({}, {}, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                                      | juce::FileBrowserComponent::warnAboutOverwriting,
+                                          root, {}, nullptr, "*.xml");
+        chooser.setLookAndFeel (&look);
+        chooser.setSize (width, height);
+
+        ChooserLayout layout;
+        auto& browser = chooser.getBrowser();
+
+        for (auto* child : browser.getChildren())
+            if (auto* box = dynamic_cast<juce::TextEditor*> (child))
+                layout.fileNameBox = box->getBounds() + browser.getPosition();
+
+        chooser.getBrowser().setFileName ("x");   // enabled buttons fit the same text
+        layout.saveButton = chooser.getOkButton().getBounds();
+        chooser.setLookAndFeel (nullptr);
+        return layout;
+    }
+
+    bool clickAt (juce::Point<int> screen)
+    {
+        return mouse ({ "mousemove", "--sync", juce::String (screen.x), juce::String (screen.y) })
+            && mouse ({ "click", "1" });
+    }
+}
+
+TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display: run the tests under xvfb-run";
+
+    TemporaryHome home;   // the plug-in's preset folders land in here
+    const auto userFolder = home.documents().getChildFile ("Corvella Audio/CA Lutora");
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
+
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    keepHostXErrorHandler();
+    editor->setTopLeftPosition (20, 20);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pump (1500);
+
+    auto* comp = parameterNamed (plugin, LutoraParameters::find ("Comp")->name);
+    ASSERT_NE (comp, nullptr);
+    comp->setValueNotifyingHost (0.8f);
+    pump (300);
+
+    const auto origin = editor->getScreenPosition();
+    const auto width = editor->getWidth();
+    const auto bar = [&] (int x) { return origin + juce::Point<int> (x, 11); };
+
+    // Save As: the chooser covers the editor; type a name and press Save.
+    ASSERT_TRUE (clickAt (bar (width - 24 - 109 + 25)));
+    pump (800);
+    const auto layout = chooserLayout (userFolder, width, editor->getHeight());
+    ASSERT_FALSE (layout.fileNameBox.isEmpty());
+    ASSERT_TRUE (clickAt (origin + layout.fileNameBox.getCentre()));
+    pump (300);
+    ASSERT_TRUE (mouse ({ "type", "--delay", "30", "Window Preset" }));
+    pump (500);
+    screenshot (*editor, "preset-save-as");
+    ASSERT_TRUE (clickAt (origin + layout.saveButton.getCentre()));
+    pump (800);
+
+    const auto saved = userFolder.getChildFile ("Window Preset.xml");
+    ASSERT_TRUE (saved.existsAsFile()) << "the chooser did not save the preset";
+
+    // Change the knob, then load the preset back from the browser.
+    comp->setValueNotifyingHost (0.1f);
+    pump (300);
+    ASSERT_TRUE (clickAt (bar (400)));   // the preset name opens the browser
+    pump (800);
+
+    const auto browser = screenshot (*editor, "preset-browser");
+    ASSERT_TRUE (browser.isValid());
+    EXPECT_GT (brightnessSpread (browser), 8.0);
+
+    // Rows under the two-row header: "Default", "Factory Presets", then the saved preset.
+    const auto presetRow = origin + juce::Point<int> (200, 1 + 60 + 2 * 25 + 12);
+    ASSERT_TRUE (mouse ({ "mousemove", "--sync", juce::String (presetRow.x), juce::String (presetRow.y) }));
+    pump (200);
+    ASSERT_TRUE (mouse ({ "click", "1" }));
+    pump (800);
+
+    EXPECT_NEAR (comp->getValue(), 0.8f, 0.01f) << "the preset did not bring the knob back";
+    screenshot (*editor, "preset-loaded");
+
+    editor.reset();
+    pump (200);
+}

@@ -5,7 +5,8 @@
 
 namespace
 {
-    constexpr const char* variables[] { "CA_APPDATA_DIR", "CA_DOCUMENTS_DIR", "CA_PROGRAM_FILES_DIR" };
+    // XDG_DATA_HOME keeps the trash of deleted presets inside the temporary home as well.
+    constexpr const char* variables[] { "CA_APPDATA_DIR", "CA_DOCUMENTS_DIR", "CA_PROGRAM_FILES_DIR", "XDG_DATA_HOME" };
 }
 
 TemporaryHome::TemporaryHome()
@@ -16,7 +17,7 @@ TemporaryHome::TemporaryHome()
 {
     folder.createDirectory();
 
-    const juce::File roots[] { applicationData(), documents(), programFiles() };
+    const juce::File roots[] { applicationData(), documents(), programFiles(), dataHome() };
 
     for (size_t i = 0; i < std::size (variables); ++i)
     {

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 // A fresh folder standing in for the user's home for the lifetime of a test: the application
-// data, documents and program-files roots all point into it, so nothing a test writes reaches
+// data, documents, program-files and XDG data roots all point into it, so nothing a test writes reaches
 // the real machine. The previous environment comes back on destruction.
 class TemporaryHome
 {
@@ -15,6 +15,7 @@ public:
     juce::File applicationData() const      { return folder.getChildFile ("appdata"); }
     juce::File documents() const            { return folder.getChildFile ("documents"); }
     juce::File programFiles() const         { return folder.getChildFile ("programfiles"); }
+    juce::File dataHome() const             { return folder.getChildFile ("data"); }
 
     // Where the product keeps its settings under this home.
     juce::File settingsFile() const;

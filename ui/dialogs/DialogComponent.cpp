@@ -1,18 +1,11 @@
 #include "ui/dialogs/DialogComponent.h"
 
-#include <vector>
+#include "ui/dialogs/RunningCallback.h"
 
 namespace CA
 {
 namespace
 {
-// Dialogs whose result callback is on the stack, innermost last. Message thread only.
-std::vector<juce::Component::SafePointer<DialogComponent>>& runningCallbacks()
-{
-    static std::vector<juce::Component::SafePointer<DialogComponent>> dialogs;
-    return dialogs;
-}
-
 constexpr float panelAspect = 5.0f / 12.0f;   // panel height over width
 constexpr float maxPanelWidth = 600.0f;
 constexpr float maxPanelHeight = 250.0f;
@@ -129,19 +122,12 @@ void DialogComponent::respond (int buttonIndex)
     // this list and deletes it only after the callback has returned; the local copy keeps the
     // callback's captures alive in any case, and no member is touched afterwards.
     const auto call = callback;
-    auto& running = runningCallbacks();
-    running.emplace_back (this);
+    const RunningCallback running (*this);
     call (context, content, buttonIndex);
-    running.pop_back();
 }
 
 bool DialogComponent::isCallbackRunningWithin (const juce::Component& component)
 {
-    for (const auto& running : runningCallbacks())
-        if (auto* dialog = running.getComponent())
-            if (dialog == &component || component.isParentOf (dialog))
-                return true;
-
-    return false;
+    return RunningCallback::isRunningWithin (component);
 }
 }

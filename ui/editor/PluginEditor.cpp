@@ -2,6 +2,8 @@
 
 #include "engine/PluginProcessor.h"
 #include "ui/editor/Panel.h"
+#include "ui/maillist/MailListComponent.h"
+#include "ui/presets/ToolBar.h"
 #include "ui/views/ImageResizeView.h"
 
 namespace CA
@@ -85,8 +87,7 @@ void PluginEditor::restoreSize (int defaultWidth, int defaultHeight)
 
 juce::Component* PluginEditor::createToolBar()
 {
-    // The preset bar is not part of this build yet; its strip is kept free (see resized).
-    return nullptr;
+    return new ToolBar (processor, *this);
 }
 
 ImageResizeView* PluginEditor::createContentView()
@@ -115,8 +116,8 @@ void PluginEditor::resized()
 {
     const auto width = getWidth(), height = getHeight();
 
-    // The bar's strip is reserved even while no bar is built, so the content view sits where
-    // it will sit under the bar.
+    // The bar's strip is reserved even for an editor without a bar, so the content view always
+    // sits where it sits under the bar.
     const auto t = toolBarHeight;
 
     if (toolBar != nullptr)
@@ -145,13 +146,35 @@ void PluginEditor::resized()
 
 void PluginEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    // The preset bar re-reads the current preset here once it is part of the editor.
-    juce::ignoreUnused (source);
+    // A program change loaded a preset, or the channel count changed: the bar follows
+    // "CurrentPreset".
+    if (dynamic_cast<PluginProcessor*> (source) != nullptr)
+        if (auto* bar = dynamic_cast<ToolBar*> (toolBar.get()))
+            bar->initPresetFolders();
 }
 
 void PluginEditor::togglePanelPosition()
 {
     panelUnderToolBar = ! panelUnderToolBar;
     resized();
+}
+
+void PluginEditor::showMailListDialog()
+{
+    auto* signUp = new MailListComponent (MailListEndpoints::fromSettings (processor.getSettingsFile()));
+
+    // Two buttons: the second text gets index 0 and stands rightmost.
+    showDialog (new DialogComponent (signUp, "Don't Show Again", "Exit", 2, &processor,
+                                     [] (void* context, void*, int button)
+                                     {
+                                         if (button != 1)
+                                             return;
+
+                                         if (auto* settings = static_cast<PluginProcessor*> (context)->getSettingsFile())
+                                         {
+                                             settings->setValue (showMailFormKey, juce::String());
+                                             settings->saveIfNeeded();
+                                         }
+                                     }));
 }
 }

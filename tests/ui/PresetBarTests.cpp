@@ -1,0 +1,609 @@
+// The preset bar and its preset storage, driven the way a user drives the editor: buttons,
+// the file chooser and message boxes, over a temporary home.
+#include "PresetFixture.h"
+
+#include "platform/Trash.h"
+#include "ui/dialogs/FileChooserComponent.h"
+#include "ui/lists/ListTreeViewItem.h"
+#include "ui/presets/ListPresetsView.h"
+
+#include <thread>
+
+using namespace PresetTest;
+
+namespace
+{
+    using PresetBar = PresetFixture;
+
+    juce::StringArray tableOf (CA::ToolBar& bar, const juce::File& base)
+    {
+        juce::StringArray entries;
+        for (const auto& [index, path] : bar.getPresetPaths())
+            entries.add (juce::String (index) + " " + (juce::File::isAbsolutePath (path) ? juce::File (path).getRelativePathFrom (base) : path));
+        return entries;
+    }
+
+    float gritIn (const juce::File& preset)
+    {
+        auto xml = juce::parseXML (preset);
+        if (xml == nullptr)
+            return -1.0f;
+        auto* param = xml->getChildByAttribute ("id", "Grit");
+        return param != nullptr ? (float) param->getDoubleAttribute ("value") : -1.0f;
+    }
+
+    CA::FileChooserComponent& chooserOver (CA::ManageDialogComponent& editor)
+    {
+        return *dynamic_cast<CA::FileChooserComponent*> (editor.getDialog());
+    }
+}
+
+TEST_F (PresetBar, FoldersSitUnderTheMakersFolderAndOnlyTheUsersAndFactoryOnesAreCreated)
+{
+    openEditor();
+
+    EXPECT_EQ (bar().getUserPresetFolder(), userFolder());
+    EXPECT_TRUE (userFolder().isDirectory());
+    EXPECT_TRUE (factoryFolder().isDirectory());
+    EXPECT_FALSE (oldFolder().exists());
+
+    // With empty folders the table holds only "Default", and user presets would start at 1.
+    EXPECT_EQ (tableOf (bar(), home.root()), juce::StringArray ("0 Default"));
+    EXPECT_EQ (bar().getFirstUserPresetIndex(), 1);
+    EXPECT_EQ (label(), "> Default");
+}
+
+TEST_F (PresetBar, TableNumbersFactoryOldAndUserPresetsSubFoldersFirstInCharacterOrder)
+{
+    writePreset (factoryFolder().getChildFile ("a.xml"), 20.0f);
+    writePreset (factoryFolder().getChildFile ("Sub/b.xml"), 20.0f);
+    writePreset (oldFolder().getChildFile ("o.xml"), 20.0f);
+    writePreset (userFolder().getChildFile ("a.xml"), 20.0f);
+    writePreset (userFolder().getChildFile ("B.xml"), 20.0f);
+    writePreset (userFolder().getChildFile ("Live/d.xml"), 20.0f);
+    writePreset (userFolder().getChildFile ("x.XML"), 20.0f);          // not exactly ".xml"
+    userFolder().getChildFile ("notes.txt").replaceWithText ("-");
+    openEditor();
+
+    const auto& root = home.root();
+    EXPECT_EQ (tableOf (bar(), root), juce::StringArray ({
+        "0 Default",
+        "1 programfiles/Corvella Audio/Presets/CA Lutora/Sub/b.xml",
+        "2 programfiles/Corvella Audio/Presets/CA Lutora/a.xml",
+        "3 documents/CA Lutora/o.xml",
+        "4 documents/Corvella Audio/CA Lutora/Live/d.xml",
+        "5 documents/Corvella Audio/CA Lutora/B.xml",
+        "6 documents/Corvella Audio/CA Lutora/a.xml" }));
+    EXPECT_EQ (bar().getFirstUserPresetIndex(), 3);
+
+    // The tree shows each folder's sub-folders first, then its files.
+    CA::ListTreeViewData tree ("Home", true, -1, nullptr, false, {}, 1, false);
+    CA::ListTreeViewItem* folder = nullptr;
+    bar().buildPresetTree ({}, &tree, &folder);
+    EXPECT_EQ (folder, nullptr);
+
+    std::function<juce::String (const CA::ListTreeViewItem&)> describe = [&] (const CA::ListTreeViewItem& item)
+    {
+        juce::StringArray parts;
+        for (auto* child : item.children)
+            parts.add (child->isFolder ? child->name + "[" + describe (*child) + "]"
+                                       : child->name + "#" + juce::String (child->index));
+        return parts.joinIntoString (" ");
+    };
+
+    EXPECT_EQ (describe (tree), "Default#0 Factory Presets[Sub[b#1] a#2] Old Presets Location[o#3] Live[d#4] B#5 a#6");
+    EXPECT_EQ (tree.children[0]->justification, juce::Justification::centred);
+    EXPECT_TRUE (tree.children[1]->hasColour);
+    EXPECT_EQ (tree.children[1]->parent, &tree);
+    EXPECT_EQ (tree.children[1]->children[0]->children[0]->parent, tree.children[1]->children[0]);
+}
+
+TEST_F (PresetBar, LoadingAPresetKeepsTheEditorSizeAndBecomesTheCurrentPreset)
+{
+    const auto warm = writePreset (userFolder().getChildFile ("Warm.xml"), 55.0f);
+    openEditor();
+    setPlain ("Comp", 30.0f);
+
+    bar().loadPresetByIndex (1);
+
+    EXPECT_NEAR (plain ("Grit"), 55.0f, 1e-4f);
+    EXPECT_NEAR (plain ("Comp"), parameter ("Comp").convertFrom0to1 (parameter ("Comp").getDefaultValue()), 1e-4f);
+    EXPECT_EQ (label(), "> Warm");
+    EXPECT_EQ (currentPreset(), warm.getFullPathName());
+    EXPECT_EQ (bankIndex(), 1);
+
+    // The file says 700 x 299; the editor stays as it is and so does the stored size.
+    pumpMessages();
+    EXPECT_EQ (editor->getWidth(), 952);
+    EXPECT_EQ (editor->getHeight(), 407);
+    EXPECT_EQ ((int) processor.valueTreeState.state["lastUIWidth"], 952);
+
+    // "Default" resets every parameter.
+    bar().loadPresetByIndex (0);
+    EXPECT_NEAR (plain ("Grit"), 10.0f, 1e-4f);
+    EXPECT_EQ (label(), "> Default");
+    EXPECT_EQ (currentPreset(), "Default");
+    EXPECT_EQ (bankIndex(), 0);
+}
+
+TEST_F (PresetBar, APresetThatCannotBeLoadedLeavesSoundAndLabelAndSaysSo)
+{
+    const auto good = writePreset (userFolder().getChildFile ("a good.xml"), 42.0f);
+    const auto bad = userFolder().getChildFile ("b bad.xml");
+    const auto empty = userFolder().getChildFile ("c empty.xml");
+    const auto foreign = writePreset (userFolder().getChildFile ("d foreign.xml"), 90.0f, "OtherPlugin");
+    const auto missing = writePreset (userFolder().getChildFile ("e missing.xml"), 90.0f);
+    const auto dangling = userFolder().getChildFile ("f dangling.xml");
+    bad.replaceWithText ("<Lutora version=\"1.0.7\"><PARAM id=\"Grit\"");
+    empty.replaceWithText ({});
+    ASSERT_TRUE (userFolder().getChildFile ("nowhere.xml").createSymbolicLink (dangling, true));
+    openEditor();
+    missing.deleteFile();
+
+    bar().loadPresetByIndex (1);
+    ASSERT_EQ (label(), "> a good");
+
+    for (int index = 2; index <= 6; ++index)
+    {
+        const juce::File file (bar().getPresetPaths().at (index));
+        SCOPED_TRACE (file.getFileName());
+        bar().loadPresetByIndex (index);
+
+        EXPECT_NEAR (plain ("Grit"), 42.0f, 1e-4f);
+        EXPECT_EQ (label(), "> a good");
+        EXPECT_EQ (currentPreset(), good.getFullPathName());
+        EXPECT_EQ (bankIndex(), 1);
+        EXPECT_EQ (shownMessage(), "Couldn't load the preset: " + file.getFileNameWithoutExtension());
+        editor->closeDialog();
+    }
+}
+
+TEST_F (PresetBar, SaveAsWritesTheStateDocumentWithTheXmlExtensionAndSelectsIt)
+{
+    openEditor();
+    setPlain ("Grit", 64.0f);
+
+    struct Case { const char* typed; const char* written; };
+    const Case cases[] { { "Rock", "Rock.xml" }, { "Rock.txt", "Rock.xml" }, { "Live.old", "Live.xml" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const auto target = userFolder().getChildFile (c.written);
+        target.deleteFile();
+
+        click (button ("Save As"));
+        auto& chooser = chooserOver (*editor);
+        EXPECT_EQ (chooser.getBrowser().getRoot(), userFolder());
+        chooser.getBrowser().setFileName (c.typed);
+        click (chooser.getOkButton());
+
+        ASSERT_TRUE (target.existsAsFile());
+        EXPECT_FALSE (chooser.isVisible());
+        EXPECT_EQ (label(), "> " + target.getFileNameWithoutExtension());
+        EXPECT_EQ (currentPreset(), target.getFullPathName());
+        EXPECT_EQ (bar().getPresetPaths().at (bankIndex()), target.getFullPathName());
+    }
+
+    // The framework's text form: declaration, CR LF line ends, the state document.
+    const auto text = userFolder().getChildFile ("Rock.xml").loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Lutora ")) << text.substring (0, 80);
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+    auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Lutora");
+    EXPECT_EQ (xml->getStringAttribute ("version"), "1.0.7");
+    EXPECT_NEAR (gritIn (userFolder().getChildFile ("Rock.xml")), 64.0f, 1e-4f);
+}
+
+TEST_F (PresetBar, SaveAsAsksBeforeReplacingTheFileItWouldWriteEvenWithoutTheExtensionTyped)
+{
+    const auto rock = writePreset (userFolder().getChildFile ("Rock.xml"), 20.0f);
+    openEditor();
+    setPlain ("Grit", 64.0f);
+
+    for (const auto* reply : { "Cancel", "Overwrite" })
+    {
+        SCOPED_TRACE (reply);
+        click (button ("Save As"));
+        auto& chooser = chooserOver (*editor);
+        chooser.getBrowser().setFileName ("Rock");
+        click (chooser.getOkButton());
+
+        auto* question = dynamic_cast<CA::DialogComponent*> (chooser.getDialog());
+        ASSERT_NE (question, nullptr);
+        EXPECT_TRUE (question->isVisible());
+        EXPECT_NEAR (gritIn (rock), 20.0f, 1e-4f);   // nothing written while it asks
+
+        answer (chooser, reply);
+        EXPECT_FALSE (chooser.isVisible());
+    }
+
+    EXPECT_NEAR (gritIn (rock), 64.0f, 1e-4f);
+    EXPECT_EQ (label(), "> Rock");
+}
+
+TEST_F (PresetBar, SaveRewritesTheSelectedUserPresetOnlyAndAFailedWriteIsReported)
+{
+    const auto factory = writePreset (factoryFolder().getChildFile ("Jumbo.xml"), 30.0f);
+    const auto mine = writePreset (userFolder().getChildFile ("Mine.xml"), 30.0f);
+    openEditor();
+
+    // Default and factory presets are never written.
+    for (int index : { 0, 1 })
+    {
+        bar().loadPresetByIndex (index);
+        setPlain ("Grit", 70.0f);
+        click (button ("Save"));
+        EXPECT_EQ (shownMessage(), "");
+    }
+    EXPECT_NEAR (gritIn (factory), 30.0f, 1e-4f);
+
+    bar().loadPresetByIndex (2);
+    setPlain ("Grit", 70.0f);
+    click (button ("Save"));
+    EXPECT_NEAR (gritIn (mine), 70.0f, 1e-4f);
+    EXPECT_EQ (label(), "> Mine");
+    EXPECT_EQ (currentPreset(), mine.getFullPathName());
+    EXPECT_EQ (shownMessage(), "");
+
+    // The file's place is taken by a folder: the write fails and says so.
+    mine.deleteFile();
+    mine.createDirectory();
+    click (button ("Save"));
+    EXPECT_EQ (shownMessage(), "Couldn't save the preset: Mine");
+}
+
+TEST_F (PresetBar, AFailedSaveAsChangesNeitherLabelNorCurrentPreset)
+{
+    const auto mine = writePreset (userFolder().getChildFile ("Mine.xml"), 30.0f);
+    userFolder().getChildFile ("blocker").replaceWithText ("a file, not a folder");
+    openEditor();
+    bar().loadPresetByIndex (1);
+
+    bar().savePresetToFile (userFolder().getChildFile ("blocker/Rock"));
+
+    EXPECT_EQ (shownMessage(), "Couldn't save the preset: Rock");
+    EXPECT_EQ (label(), "> Mine");
+    EXPECT_EQ (currentPreset(), mine.getFullPathName());
+    EXPECT_EQ (bankIndex(), 1);
+}
+
+TEST_F (PresetBar, DeleteRefusesDefaultAndFactoryAndMovesAUserPresetToTheTrashAfterAsking)
+{
+    writePreset (factoryFolder().getChildFile ("Jumbo.xml"), 30.0f);
+    const auto a = writePreset (userFolder().getChildFile ("a.xml"), 30.0f);
+    const auto b = writePreset (userFolder().getChildFile ("b.xml"), 30.0f);
+    const auto c = writePreset (userFolder().getChildFile ("c.xml"), 30.0f);
+    openEditor();
+
+    struct Refusal { int index; const char* message; };
+    const Refusal refusals[] { { 0, "It's not possible to delete the DEFAULT preset!" },
+                               { 1, "It's not possible to delete the FACTORY preset!" } };
+
+    for (const auto& r : refusals)
+    {
+        bar().loadPresetByIndex (r.index);
+        click (button ("Delete"));
+        EXPECT_EQ (shownMessage(), r.message);
+        editor->closeDialog();
+    }
+
+    bar().loadPresetByIndex (3);   // b
+    click (button ("Delete"));
+    EXPECT_EQ (shownMessage(), "Are you sure you want to delete this preset?");
+    answer (*editor, "Cancel");
+    EXPECT_TRUE (b.existsAsFile());
+
+    click (button ("Delete"));
+    answer (*editor, "Ok");
+
+    EXPECT_FALSE (b.exists());
+    const auto trash = CA::Trash::homeTrash();
+    EXPECT_TRUE (trash.getChildFile ("files/b.xml").existsAsFile());
+    EXPECT_TRUE (trash.getChildFile ("info/b.xml.trashinfo").existsAsFile());
+
+    // c moves down into b's place; the bank points nowhere, the label still names b.
+    EXPECT_EQ (bar().getPresetPaths().size(), 4u);
+    EXPECT_EQ (bar().getPresetPaths().at (3), c.getFullPathName());
+    EXPECT_EQ (bankIndex(), -1);
+    EXPECT_EQ (label(), "> b");
+    EXPECT_EQ (currentPreset(), b.getFullPathName());
+
+    // With no preset selected Delete does nothing.
+    click (button ("Delete"));
+    EXPECT_FALSE (editor->getDialog()->isVisible());
+    EXPECT_TRUE (a.existsAsFile());
+}
+
+TEST_F (PresetBar, AFailedMoveToTheTrashIsReportedAndKeepsTheEntry)
+{
+    const auto mine = writePreset (userFolder().getChildFile ("Mine.xml"), 30.0f);
+    home.dataHome().getChildFile ("Trash").replaceWithText ("not a folder");
+    openEditor();
+    bar().loadPresetByIndex (1);
+
+    click (button ("Delete"));
+    answer (*editor, "Ok");
+
+    EXPECT_EQ (shownMessage(), "Couldn't move the preset to the trash: Mine");
+    EXPECT_TRUE (mine.existsAsFile());
+    EXPECT_EQ (bar().getPresetPaths().at (1), mine.getFullPathName());
+    EXPECT_EQ (bankIndex(), 1);
+}
+
+TEST_F (PresetBar, TheDeleteQuestionDeletesTheFileItAskedAboutEvenIfAnotherPresetArrivesMeanwhile)
+{
+    const auto first = writePreset (userFolder().getChildFile ("first.xml"), 30.0f);
+    const auto second = writePreset (userFolder().getChildFile ("second.xml"), 40.0f);
+    openEditor();
+    bar().loadPresetByIndex (1);
+
+    click (button ("Delete"));
+    ASSERT_EQ (shownMessage(), "Are you sure you want to delete this preset?");
+
+    // A program change loads the other preset while the question is open.
+    processor.valueTreeState.state.setProperty ("CurrentPreset", second.getFullPathName(), nullptr);
+    processor.sendChangeMessage();
+    pumpMessages();
+    ASSERT_EQ (label(), "> second");
+
+    answer (*editor, "Ok");
+    EXPECT_FALSE (first.exists());
+    EXPECT_TRUE (second.existsAsFile());
+    EXPECT_EQ (bankIndex(), 1);   // second, renumbered
+}
+
+TEST_F (PresetBar, NextAndPreviousWrapAroundTheTable)
+{
+    const auto a = writePreset (userFolder().getChildFile ("a.xml"), 20.0f);
+    writePreset (userFolder().getChildFile ("b.xml"), 30.0f);
+    const auto outside = writePreset (home.root().getChildFile ("outside.xml"), 50.0f);
+    openEditor();
+
+    struct Case { int from; const char* button; int to; };
+    const Case cases[] { { -1, "+", 0 }, { -1, "-", 2 }, { 0, "-", 2 }, { 2, "+", 0 }, { 1, "+", 2 }, { 1, "-", 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + c.button);
+
+        if (c.from < 0)
+        {
+            // A preset outside the folders has no index.
+            processor.valueTreeState.state.setProperty ("CurrentPreset", outside.getFullPathName(), nullptr);
+            bar().initPresetFolders();
+        }
+        else
+        {
+            bar().loadPresetByIndex (c.from);
+        }
+
+        ASSERT_EQ (bankIndex(), c.from);
+        click (button (c.button));
+        EXPECT_EQ (bankIndex(), c.to);
+    }
+
+    EXPECT_EQ (label(), "> Default");
+    bar().loadPresetByIndex (1);
+    EXPECT_NEAR (plain ("Grit"), 20.0f, 1e-4f);
+    EXPECT_EQ (currentPreset(), a.getFullPathName());
+}
+
+TEST_F (PresetBar, UndoAndRedoStepTheProcessorsHistory)
+{
+    openEditor();
+    processor.undoManager.beginNewTransaction();
+    processor.valueTreeState.state.setProperty ("Marker", 1, &processor.undoManager);
+
+    click (button ("<"));
+    EXPECT_FALSE (processor.valueTreeState.state.hasProperty ("Marker"));
+    click (button (">"));
+    EXPECT_EQ ((int) processor.valueTreeState.state["Marker"], 1);
+
+    // An empty history is harmless.
+    processor.undoManager.clearUndoHistory();
+    click (button ("<"));
+    click (button (">"));
+}
+
+TEST_F (PresetBar, BanksSwapTheStateAndCopyingKeepsTheOtherBanksName)
+{
+    writePreset (userFolder().getChildFile ("warm.xml"), 55.0f);
+    openEditor();
+    bar().loadPresetByIndex (1);
+
+    // First switch to B: no snapshot yet, so every parameter is at its default.
+    click (button ("B"));
+    EXPECT_EQ (bar().getCurrentBank(), 1);
+    EXPECT_NEAR (plain ("Grit"), 10.0f, 1e-4f);
+    EXPECT_EQ (label(), "> Default");
+
+    // Pressing the selected bank again swaps nothing.
+    setPlain ("Grit", 30.0f);
+    click (button ("B"));
+    EXPECT_NEAR (plain ("Grit"), 30.0f, 1e-4f);
+
+    click (button ("A"));
+    EXPECT_EQ (bar().getCurrentBank(), 0);
+    EXPECT_NEAR (plain ("Grit"), 55.0f, 1e-4f);
+    EXPECT_EQ (label(), "> warm");
+
+    // Copy A over B: B now sounds like A but keeps its own name.
+    click (button ("=>"));
+    click (button ("B"));
+    EXPECT_NEAR (plain ("Grit"), 55.0f, 1e-4f);
+    EXPECT_EQ (label(), "> Default");
+}
+
+TEST_F (PresetBar, EachBankSavesTheFileItsLabelNamesAfterTheTableIsRenumbered)
+{
+    const auto c = writePreset (userFolder().getChildFile ("c.xml"), 20.0f);
+    openEditor();
+    bar().loadPresetByIndex (1);   // bank A: c
+
+    // In bank B a new preset sorting before c takes index 1.
+    click (button ("B"));
+    bar().savePresetToFile (userFolder().getChildFile ("a2"));
+    const auto a2 = userFolder().getChildFile ("a2.xml");
+    ASSERT_EQ (bar().getPresetPaths().at (1), a2.getFullPathName());
+
+    click (button ("A"));
+    EXPECT_EQ (label(), "> c");
+    EXPECT_EQ (bankIndex(), 2);
+
+    setPlain ("Grit", 77.0f);
+    click (button ("Save"));
+    EXPECT_NEAR (gritIn (c), 77.0f, 1e-4f);
+    EXPECT_NEAR (gritIn (a2), 10.0f, 1e-4f);
+}
+
+TEST_F (PresetBar, LayoutPlacesEveryButtonAtItsPixel)
+{
+    openEditor();
+    auto& b = bar();
+    ASSERT_EQ (b.getBounds(), juce::Rectangle<int> (0, 0, 952, 24));
+
+    const char* small[] { "?", "-", "+", "<", ">", "A", "=>", "B" };
+    const int xs[] { 5, 34, 63, 92, 121, 150, 179, 208 };
+
+    for (size_t k = 0; k < std::size (small); ++k)
+        EXPECT_EQ (button (small[k]).getBounds(), juce::Rectangle<int> (xs[k], 2, 30, 19)) << small[k];
+
+    EXPECT_EQ (b.getPresetLabel().getBounds(), juce::Rectangle<int> (237, 2, 952 - 24 - 394, 19));
+    EXPECT_EQ (button ("Save").getBounds(), juce::Rectangle<int> (952 - 24 - 158, 2, 50, 19));
+    EXPECT_EQ (button ("Save As").getBounds(), juce::Rectangle<int> (952 - 24 - 109, 2, 50, 19));
+    EXPECT_EQ (button ("Delete").getBounds(), juce::Rectangle<int> (952 - 24 - 60, 2, 50, 19));
+    EXPECT_EQ (button ("Power").getBounds(), juce::Rectangle<int> (923, 0, 24, 24));
+
+    EXPECT_EQ (button ("=>").getTooltip(), "Copy selected bank to the other bank");
+    EXPECT_EQ (button ("?").getTooltip(), "Settings");
+    EXPECT_TRUE (button ("A").getToggleState());
+}
+
+TEST_F (PresetBar, PowerButtonSwitchesThePowerParameterAndFollowsIt)
+{
+    openEditor();
+    auto& power = button ("Power");
+    ASSERT_TRUE (power.getToggleState());
+
+    click (power);
+    EXPECT_FALSE (processor.getParameterBool ("power"));
+
+    setPlain ("power", 1.0f);   // automation
+    bar().timerCallback();
+    EXPECT_TRUE (power.getToggleState());
+}
+
+TEST_F (PresetBar, ThePresetLabelOpensTheBrowser)
+{
+    openEditor();
+    auto& nameField = bar().getPresetLabel();
+    nameField.mouseDown (EditorTest::mouseEventOn (nameField, {}));
+    bar().mouseDown (EditorTest::mouseEventOn (nameField, {}));
+
+    auto* browser = dynamic_cast<CA::ListPresetsView*> (editor->getDialog());
+    ASSERT_NE (browser, nullptr);
+    EXPECT_TRUE (browser->isVisible());
+    EXPECT_EQ (browser->getBounds(), editor->getLocalBounds());
+}
+
+//==============================================================================
+namespace
+{
+    // A processor and editor as the VST3 wrapper makes them.
+    struct Vst3Instance
+    {
+        Vst3Instance()
+        {
+            juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_VST3;
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+            processor = std::make_unique<LutoraAudioProcessor>();
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+            editor.reset (processor->createEditor());
+        }
+
+        ~Vst3Instance()
+        {
+            editor.reset();
+            processor.reset();
+            juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
+        }
+
+        std::unique_ptr<LutoraAudioProcessor> processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+    };
+}
+
+TEST_F (PresetBar, TheBarFollowsAPresetThatAVst3ProgramChangeLoads)
+{
+    const auto warm = writePreset (userFolder().getChildFile ("warm.xml"), 55.0f);
+    Vst3Instance instance;
+    auto& p = *instance.processor;
+    auto& toolBar = *dynamic_cast<CA::ToolBar*> (dynamic_cast<CA::PluginEditor&> (*instance.editor).getToolBar());
+    p.setProgramChangePath (3, warm.getFullPathName());
+    ASSERT_EQ (toolBar.getPresetLabel().getText(), "> Default");
+
+    // The host selects the program from its audio thread.
+    std::thread audio ([&p] { p.setCurrentProgram (3); });
+    audio.join();
+    pumpMessages (400);
+
+    EXPECT_NEAR (p.getParameterFloat ("Grit"), 55.0f, 1e-4f);
+    EXPECT_EQ (toolBar.getPresetLabel().getText(), "> warm");
+    EXPECT_EQ (toolBar.getBankPresetIndex (0), 1);
+    EXPECT_EQ (p.valueTreeState.state["CurrentPreset"].toString(), warm.getFullPathName());
+    EXPECT_EQ (p.getCurrentProgram(), 3);
+}
+
+TEST_F (PresetBar, WithoutADocumentsFolderPresetsAreDisabledAndNothingLandsInTheWorkingFolder)
+{
+    const auto workingFolder = home.root().getChildFile ("host working folder");
+    workingFolder.createDirectory();
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    workingFolder.setAsCurrentWorkingDirectory();
+    ::setenv ("CA_DOCUMENTS_DIR", "relative", 1);   // TemporaryHome restores it
+
+    openEditor();
+    EXPECT_EQ (bar().getUserPresetFolder(), juce::File());
+
+    click (button ("Save As"));
+    EXPECT_EQ (shownMessage(), CA::ToolBar::noPresetFolderMessage);
+    editor->closeDialog();
+    click (button ("Save"));
+    click (button ("+"));
+    EXPECT_EQ (label(), "> Default");
+    bar().openPresetBrowser();
+
+    previous.setAsCurrentWorkingDirectory();
+    EXPECT_EQ (workingFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_TRUE (factoryFolder().isDirectory());   // the lookup that worked still serves
+}
+
+TEST_F (PresetBar, TheShippedFactoryPresetsAreListedReadOnlyAndLoadThroughTheBar)
+{
+    const auto shipped = juce::File (LUTORA_SOURCE_DIR).getChildFile ("resources/presets");
+    factoryFolder().createDirectory();
+    for (const auto& file : shipped.findChildFiles (juce::File::findFiles, false, "*.xml"))
+        ASSERT_TRUE (file.copyFileTo (factoryFolder().getChildFile (file.getFileName())));
+    openEditor();
+
+    ASSERT_EQ (bar().getFirstUserPresetIndex(), 7);
+
+    for (int index = 1; index < 7; ++index)
+    {
+        const juce::File file (bar().getPresetPaths().at (index));
+        SCOPED_TRACE (file.getFileName());
+        bar().loadPresetByIndex (index);
+        EXPECT_EQ (shownMessage(), "");
+        EXPECT_EQ (label(), "> " + file.getFileNameWithoutExtension());
+
+        auto xml = juce::parseXML (file);
+        EXPECT_EQ (processor.getParameterChoiceIndex ("GtType"),
+                   xml->getChildByAttribute ("id", "GtType")->getIntAttribute ("value"));
+
+        click (button ("Delete"));
+        EXPECT_EQ (shownMessage(), "It's not possible to delete the FACTORY preset!");
+        editor->closeDialog();
+    }
+}

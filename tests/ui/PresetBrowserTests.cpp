@@ -1,0 +1,234 @@
+// The preset browser over a real preset tree: where it opens, what it ticks, its search over
+// the whole tree, its header buttons, and choosing a preset.
+#include "PresetFixture.h"
+
+#include "ui/presets/ListPresetsView.h"
+
+using namespace PresetTest;
+
+namespace
+{
+    struct PresetBrowser : PresetFixture
+    {
+        void SetUp() override
+        {
+            writePreset (factoryFolder().getChildFile ("Jumbo.xml"), 21.0f);
+            writePreset (factoryFolder().getChildFile ("Sub/rock one.xml"), 22.0f);
+            writePreset (userFolder().getChildFile ("Hard ROCK.xml"), 23.0f);
+            writePreset (userFolder().getChildFile ("Rock Folder/inside.xml"), 24.0f);
+            writePreset (userFolder().getChildFile ("clean.xml"), 25.0f);
+        }
+
+        CA::ListPresetsView& open()
+        {
+            bar().openPresetBrowser();
+            auto* browser = dynamic_cast<CA::ListPresetsView*> (editor->getDialog());
+            EXPECT_NE (browser, nullptr);
+            return *browser;
+        }
+
+        static juce::StringArray rowNames (CA::ListPresetsView& browser)
+        {
+            juce::StringArray names;
+            for (int row = 0; row < browser.getNumRows(); ++row)
+            {
+                auto* item = browser.searchResults.isEmpty() ? browser.currentFolder->children[row] : browser.searchResults[row];
+                names.add (browser.searchResults.isEmpty() ? item->name : CA::ListPresetsView::getPathText (item, true));
+            }
+            return names;
+        }
+
+        static CA::ListTreeViewItem* ticked (CA::ListPresetsView& browser)
+        {
+            for (auto* item : browser.currentFolder->children)
+                if (item->selected)
+                    return item;
+            return nullptr;
+        }
+
+        static juce::String title (CA::ListPresetsView& browser)    { return browser.getHeader().titleLabel.getText(); }
+
+        void type (CA::ListPresetsView& browser, const juce::String& text)
+        {
+            browser.getHeader().searchBox.setText (text, true);
+            pumpMessages();   // the text editor reports changes asynchronously
+        }
+
+        static void press (CA::ListPresetsView& browser, int row)
+        {
+            browser.listBoxItemClicked (row, EditorTest::mouseEventOn (browser, {}));
+        }
+
+        static int rowOf (CA::ListPresetsView& browser, const juce::String& name)
+        {
+            return rowNames (browser).indexOf (name);
+        }
+    };
+}
+
+TEST_F (PresetBrowser, OpensAtHomeWithNothingTickedForTheDefaultPreset)
+{
+    openEditor();
+    auto& browser = open();
+
+    EXPECT_EQ (browser.currentFolder, &browser.root);
+    EXPECT_EQ (title (browser), "Home");
+    EXPECT_EQ (rowNames (browser), juce::StringArray ({ "Default", "Factory Presets", "Rock Folder", "Hard ROCK", "clean" }));
+    EXPECT_EQ (ticked (browser), nullptr);
+    EXPECT_EQ (browser.getHeader().searchBox.getTextToShowWhenEmpty(), "search presets");
+}
+
+TEST_F (PresetBrowser, OpensInTheFolderOfTheCurrentPresetWithItTicked)
+{
+    openEditor();
+
+    struct Case { const char* preset; const char* title; };
+    const Case cases[] { { "Sub/rock one.xml", "Home/Factory Presets/Sub" },
+                         { "Jumbo.xml", "Home/Factory Presets" },
+                         { "clean.xml", "Home" },
+                         { "Rock Folder/inside.xml", "Home/Rock Folder" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        auto file = factoryFolder().getChildFile (c.preset);
+        if (! file.existsAsFile())
+            file = userFolder().getChildFile (c.preset);
+
+        bar().loadPresetByIndex (bar().indexOfPath (file.getFullPathName()));
+        auto& browser = open();
+
+        EXPECT_EQ (title (browser), c.title);
+        auto* item = ticked (browser);
+        ASSERT_NE (item, nullptr);
+        EXPECT_EQ (item->name, file.getFileNameWithoutExtension());
+    }
+}
+
+TEST_F (PresetBrowser, SearchFindsPresetsAndFoldersAnywhereIgnoringCase)
+{
+    openEditor();
+    auto& browser = open();
+    press (browser, rowOf (browser, "Factory Presets"));
+    ASSERT_EQ (title (browser), "Home/Factory Presets");
+
+    // Found from inside the factory folder too: the whole tree is searched, in tree order,
+    // and the rows show paths without "Home".
+    type (browser, "ROCK");
+    EXPECT_EQ (rowNames (browser), juce::StringArray ({ "Factory Presets/Sub/rock one", "Rock Folder", "Hard ROCK" }));
+
+    type (browser, "default");
+    EXPECT_EQ (rowNames (browser), juce::StringArray ("Default"));
+
+    // Nothing found: the current folder's rows come back.
+    type (browser, "zzz");
+    EXPECT_EQ (rowNames (browser), juce::StringArray ({ "Sub", "Jumbo" }));
+
+    // Deleting the text, or "Clear", does the same.
+    type (browser, "o");
+    EXPECT_GT (browser.searchResults.size(), 0);
+    type (browser, {});
+    EXPECT_EQ (rowNames (browser), juce::StringArray ({ "Sub", "Jumbo" }));
+
+    type (browser, "o");
+    browser.getHeader().clearButton.triggerClick();
+    pumpMessages();
+    EXPECT_TRUE (browser.searchResults.isEmpty());
+    EXPECT_EQ (browser.getHeader().searchBox.getText(), "");
+}
+
+TEST_F (PresetBrowser, AFolderInTheResultsIsEnteredAndAPresetIsLoaded)
+{
+    openEditor();
+    auto& browser = open();
+
+    type (browser, "rock");
+    press (browser, rowOf (browser, "Rock Folder"));
+    pumpMessages();
+    EXPECT_EQ (title (browser), "Home/Rock Folder");
+    EXPECT_EQ (browser.getHeader().searchBox.getText(), "");
+    EXPECT_EQ (rowNames (browser), juce::StringArray ("inside"));
+
+    type (browser, "ROCK ONE");
+    press (browser, 0);
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_EQ (label(), "> rock one");
+    EXPECT_NEAR (plain ("Grit"), 22.0f, 1e-4f);
+    EXPECT_EQ (currentPreset(), factoryFolder().getChildFile ("Sub/rock one.xml").getFullPathName());
+}
+
+TEST_F (PresetBrowser, ChoosingAPresetInAFolderLoadsItAndHidesTheBrowser)
+{
+    openEditor();
+    auto& browser = open();
+    press (browser, rowOf (browser, "clean"));
+
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_EQ (editor->getDialog(), &browser);   // hidden, still the editor's overlay
+    EXPECT_EQ (label(), "> clean");
+    EXPECT_NEAR (plain ("Grit"), 25.0f, 1e-4f);
+
+    // "Default" loads the defaults.
+    auto& again = open();
+    press (again, rowOf (again, "Default"));
+    EXPECT_NEAR (plain ("Grit"), 10.0f, 1e-4f);
+    EXPECT_EQ (label(), "> Default");
+}
+
+TEST_F (PresetBrowser, BackHomeAndCloseMoveAroundTheTree)
+{
+    openEditor();
+    auto& browser = open();
+    auto& header = browser.getHeader();
+
+    press (browser, rowOf (browser, "Factory Presets"));
+    press (browser, rowOf (browser, "Sub"));
+    EXPECT_EQ (title (browser), "Home/Factory Presets/Sub");
+
+    header.backButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (title (browser), "Home/Factory Presets");
+
+    header.homeButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser.currentFolder, &browser.root);
+    EXPECT_EQ (title (browser), "Home");
+
+    header.backButton.triggerClick();   // the root keeps the root
+    pumpMessages();
+    EXPECT_EQ (browser.currentFolder, &browser.root);
+
+    header.closeButton.triggerClick();
+    pumpMessages();
+    EXPECT_FALSE (browser.isVisible());
+}
+
+TEST_F (PresetBrowser, PathTextsWithAndWithoutTheRoot)
+{
+    openEditor();
+    auto& browser = open();
+    auto* factory = browser.root.children[1];
+    auto* sub = factory->children[0];
+    auto* rock = sub->children[0];
+
+    EXPECT_EQ (CA::ListPresetsView::getPathText (factory, false), "Home/Factory Presets");
+    EXPECT_EQ (CA::ListPresetsView::getPathText (rock, true), "Factory Presets/Sub/rock one");
+    EXPECT_EQ (CA::ListPresetsView::getPathText (&browser.root, false), "Home");
+    EXPECT_EQ (CA::ListPresetsView::getPathText (&browser.root, true), "");
+    EXPECT_EQ (CA::ListPresetsView::getPathText (browser.root.children[0], true), "Default");
+}
+
+TEST_F (PresetBrowser, HeaderHasTwoRowsWithTheButtonsAtTheRight)
+{
+    openEditor();
+    auto& header = open().getHeader();
+    header.setSize (600, 60);
+
+    EXPECT_EQ (header.closeButton.getBounds(), juce::Rectangle<int> (500, 0, 100, 30));
+    EXPECT_EQ (header.homeButton.getBounds(), juce::Rectangle<int> (400, 0, 100, 30));
+    EXPECT_EQ (header.backButton.getBounds(), juce::Rectangle<int> (0, 0, 100, 30));
+    EXPECT_EQ (header.titleLabel.getBounds(), juce::Rectangle<int> (100, 0, 300, 30));
+    EXPECT_EQ (header.openFolderButton.getBounds(), juce::Rectangle<int> (400, 30, 200, 30));
+    EXPECT_EQ (header.clearButton.getBounds(), juce::Rectangle<int> (300, 30, 100, 30));
+    EXPECT_EQ (header.searchBox.getBounds(), juce::Rectangle<int> (0, 30, 300, 30));
+}
