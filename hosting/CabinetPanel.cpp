@@ -2,6 +2,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "hosting/UserIrElement.h"
+#include "ui/dialogs/FileChooserComponent.h"
 #include "ui/dialogs/ManageDialogComponent.h"
 
 
@@ -21,24 +22,31 @@ namespace
         const auto dot = name.lastIndexOfChar ('.');
         return dot >= 0 ? name.substring (0, dot) : name;
     }
-
-    void defaultChooser (int flags, const juce::File& start, const juce::String& wildcard,
-                         std::function<void (const juce::File&)> onChosen)
-    {
-        auto chooser = std::make_shared<juce::FileChooser> ("", start, wildcard);
-        chooser->launchAsync (flags, [chooser, onChosen] (const juce::FileChooser& c)
-        {
-            if (c.getResult() != juce::File())
-                onChosen (c.getResult());
-        });
-    }
 }
 
 CabinetPanel::CabinetPanel (PluginProcessor& processorToUse)
     : processor (processorToUse)
 {
     formats.registerBasicFormats();
-    chooseFile = defaultChooser;
+    chooseFile = [this] (int flags, const juce::File& start, const juce::String& wildcard,
+                         std::function<void (const juce::File&)> onChosen)
+    {
+        // The editor's own chooser, as an overlay over the editor the panel lives in.
+        auto* dialogs = dynamic_cast<ManageDialogComponent*> (processor.getActiveEditor());
+
+        if (dialogs == nullptr)
+            return;
+
+        dialogs->showDialog (new FileChooserComponent ({}, {}, flags, start,
+                                                       [onChosen] (FileChooserComponent* chooser, void*, bool confirmed)
+                                                       {
+                                                           const auto result = chooser->getResultFile();
+
+                                                           if (confirmed && result != juce::File())
+                                                               onChosen (result);
+                                                       },
+                                                       this, wildcard));
+    };
     defaultIrFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
 
     mic1PositionLabel = &ownMic1Position;

@@ -44,8 +44,8 @@ public:
     static std::function<juce::String (float)> panTextFunction()  { return [] (float p) { return panToText (p); }; }
 
     // How the panel asks for a file or a folder: flags as juce::FileBrowserComponent's, a
-    // start location and a wildcard; the callback gets the choice (none when cancelled). The
-    // default opens the system's chooser; an editor can route it to its own overlay.
+    // start location and a wildcard; the callback gets the choice and is not called on a
+    // cancel. The default shows the editor's file chooser overlay in the active editor.
     using ChooserRequest = std::function<void (int flags, const juce::File& start, const juce::String& wildcard,
                                                std::function<void (const juce::File&)> onChosen)>;
     ChooserRequest chooseFile;

@@ -1,6 +1,7 @@
 #include "HostingFixtures.h"
 #include "hosting/CabinetPanel.h"
 #include "hosting/UserIrElement.h"
+#include "ui/dialogs/FileChooserComponent.h"
 
 using HostingTest::shownText;
 
@@ -264,6 +265,32 @@ TEST_F (CabinetPanelTest, ChoosersStartWhereTheLastChoiceWasAndRememberTheNewOne
     EXPECT_EQ (panel.getCurrentIrPath(), file.getFullPathName());
     EXPECT_EQ (panel.getCurrentFolder(), folder.getFullPathName());
     EXPECT_EQ (processor.getSettingsFile()->getValue (panel.folderSettingsKey), folder.getFullPathName());
+}
+
+TEST_F (CabinetPanelTest, TheFileButtonOpensTheEditorsChooserOverlayAndLoadsItsChoice)
+{
+    const auto file = writeResponse (folder.getChildFile ("Picked.wav"), wav, 48000.0, { 0.5f, 0.125f });
+    processor.getSettingsFile()->setValue (panel.fileSettingsKey, folder.getFullPathName());
+
+    panel.chooseFileButton.triggerClick();
+    HostingTest::pump();
+
+    auto* chooser = dynamic_cast<CA::FileChooserComponent*> (dynamic_cast<CA::PluginEditor&> (*editor).getDialog());
+    ASSERT_NE (chooser, nullptr);
+    EXPECT_EQ (chooser->getBrowser().getRoot(), folder);
+
+    chooser->getBrowser().setFileName (file.getFileName());
+    chooser->confirm();
+    HostingTest::pump();
+    EXPECT_EQ (panel.getCurrentIrPath(), file.getFullPathName());
+
+    // A cancel changes nothing.
+    panel.chooseFolderButton.triggerClick();
+    HostingTest::pump();
+    chooser = dynamic_cast<CA::FileChooserComponent*> (dynamic_cast<CA::PluginEditor&> (*editor).getDialog());
+    ASSERT_NE (chooser, nullptr);
+    chooser->cancel();
+    EXPECT_EQ (panel.getCurrentFolder(), "");
 }
 
 TEST_F (CabinetPanelTest, LabelsShowPositionsAndNames)
