@@ -8,12 +8,12 @@ using HostingTest::shownText;
 namespace
 {
     // A processor with the cabinet's parameters and the extension property the panel uses.
-    class CabinetProcessor : public CA::PluginProcessor
+    class CabinetProcessor : public HostingTest::MinimalProcessor<CA::PluginProcessor>
     {
     public:
         CabinetProcessor()
-            : CA::PluginProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
-                                                    .withOutput ("Out", juce::AudioChannelSet::stereo()))
+            : MinimalProcessor ("Cabinet", BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
+                                                            .withOutput ("Out", juce::AudioChannelSet::stereo()))
         {
             addParameterWithListener (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "CabType", 1 }, "Cabinet", 0.0f, 4.0f, 0.0f));
             addParameterWithListener (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "CabMode", 1 }, "Mode", 0.0f, 2.0f, 0.0f));
@@ -25,13 +25,7 @@ namespace
             initProcessor (false);
         }
 
-        const juce::String getName() const override                 { return "Cabinet"; }
-        bool acceptsMidi() const override                           { return false; }
-        bool producesMidi() const override                          { return false; }
-        double getTailLengthSeconds() const override                { return 0.0; }
-        bool hasEditor() const override                             { return true; }
         juce::AudioProcessorEditor* createEditor() override         { return new CA::PluginEditor (*this); }
-        juce::String getStateTypeName() const override              { return "Cabinet"; }
         void releaseResources() override                            {}
 
         void setMode (int mode)

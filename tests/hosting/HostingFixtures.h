@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // Shared pieces of the hosting tests: the in-tree test plug-ins, a small host built on the
 // framework's host processor, a plug-in format that only records what it is asked, and a
@@ -40,15 +41,36 @@ namespace HostingTest
         return types.isEmpty() ? juce::PluginDescription() : *types[0];
     }
 
+    // The identity every processor of these tests needs and nothing more; the state's type is
+    // the name without spaces.
+    template <typename Base>
+    class MinimalProcessor : public Base
+    {
+    public:
+        template <typename... Args>
+        explicit MinimalProcessor (juce::String nameToUse, Args&&... args)
+            : Base (std::forward<Args> (args)...), name (std::move (nameToUse)) {}
+
+        const juce::String getName() const override                 { return name; }
+        bool acceptsMidi() const override                           { return false; }
+        bool producesMidi() const override                          { return false; }
+        double getTailLengthSeconds() const override                { return 0.0; }
+        bool hasEditor() const override                             { return true; }
+        juce::String getStateTypeName() const override              { return name.removeCharacters (" "); }
+
+    private:
+        juce::String name;
+    };
+
     // The smallest host a product could derive: a slot count, and pending instances that take
     // over their slot when asked.
-    class SlotHost : public CA::PluginHostProcessor
+    class SlotHost : public MinimalProcessor<CA::PluginHostProcessor>
     {
     public:
         explicit SlotHost (int slots,
                            const juce::AudioChannelSet& in = juce::AudioChannelSet::stereo(),
                            const juce::AudioChannelSet& out = juce::AudioChannelSet::stereo())
-            : CA::PluginHostProcessor (BusesProperties().withInput ("Input", in).withOutput ("Output", out))
+            : MinimalProcessor ("Test Host", BusesProperties().withInput ("Input", in).withOutput ("Output", out))
         {
             formatManager.addDefaultFormats();
             numSlots = slots;
@@ -56,13 +78,7 @@ namespace HostingTest
             requestedSlots.clear();   // the empty slots announced by the first state
         }
 
-        const juce::String getName() const override                 { return "Test Host"; }
-        bool acceptsMidi() const override                           { return false; }
-        bool producesMidi() const override                          { return false; }
-        double getTailLengthSeconds() const override                { return 0.0; }
-        bool hasEditor() const override                             { return true; }
         juce::AudioProcessorEditor* createEditor() override         { return new CA::PluginHostEditor (*this); }
-        juce::String getStateTypeName() const override              { return "TestHost"; }
 
         void loadSlot (int slot, const juce::var& slotText) override
         {
