@@ -7,8 +7,18 @@
 
 namespace HostingTest
 {
+namespace
+{
+    // Left open for the life of the program: an X server with no clients left resets and
+    // forgets every atom.
+    Display* atomKeeper = nullptr;
+}
+
 void registerWindowManagerAtoms()
 {
+    if (atomKeeper != nullptr)
+        return;
+
     auto* display = XOpenDisplay (nullptr);
 
     if (display == nullptr)
@@ -19,8 +29,8 @@ void registerWindowManagerAtoms()
                               "_NET_WM_WINDOW_TYPE_NORMAL", "_MOTIF_WM_HINTS" })
         XInternAtom (display, name, False);
 
-    // Left open: an X server with no clients left resets and forgets every atom.
     XSync (display, False);
+    atomKeeper = display;
 }
 
 bool hasDisplay()
