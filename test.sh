@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test through CTest: the Release tree first, then the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then the concurrency and DSP tests under
-# ThreadSanitizer. Display tests run under xvfb-run.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the concurrency, DSP and AAX library
+# tests under ThreadSanitizer. Display tests run under xvfb-run.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,7 +19,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 scripts/build.sh build-asan RelWithDebInfo -DLUTORA_SANITIZE=address,undefined
 run_ctest build-asan
 
-# ThreadSanitizer: only the programs whose tests run threads against the audio path.
+# ThreadSanitizer: only the programs whose tests run threads against the audio path, and the
+# AAX library's packet dispatch driven from two threads.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
-scripts/build.sh build-tsan RelWithDebInfo -DLUTORA_SANITIZE=thread -- concurrency_tests dsp_tests
-(cd build-tsan && ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 -L 'concurrency|dsp')
+scripts/build.sh build-tsan RelWithDebInfo -DLUTORA_SANITIZE=thread -- concurrency_tests dsp_tests aax_tests
+(cd build-tsan && ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 -L 'concurrency|dsp|aax')

@@ -159,6 +159,8 @@ void LutoraParameterMapping::applyDelayTime()
                       : p.getParameterFloat ("DelayTime");
 
     const auto rate = chain.getDelaySampleRate();
-    const auto samples = (int) ((ms / 1000.0f) * (float) rate);
+    // Seconds times rate in double: in float the product rounds up to the next whole sample for
+    // many times, and the delay comes out one sample long.
+    const auto samples = (int) (static_cast<double> (ms / 1000.0f) * rate);
     chain.setDelayTimeSamples (rate > 0.0 && samples >= 0 ? juce::jmin (samples, chain.getMaxDelaySamples()) : 0);
 }

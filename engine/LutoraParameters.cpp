@@ -142,8 +142,9 @@ namespace
                 if (trimmed.equalsIgnoreCase (juce::String (word)) || trimmed.equalsIgnoreCase (juce::translate (word)))
                     return 0.0f;
 
+            // The framework's rule: the integer part of the number, so "0.4" is off.
             if (auto number = ParameterText::parseLeadingNumber (trimmed))
-                return *number != 0.0f ? 1.0f : 0.0f;
+                return std::trunc (*number) != 0.0f ? 1.0f : 0.0f;
 
             return currentValue (*this);
         }

@@ -2,13 +2,7 @@
 
 LutoraSignalChain::LutoraSignalChain()
 {
-    // The reverb's own output is fully wet: the chain filters it and mixes it back itself.
-    auto parameters = reverb.getParameters();
-    parameters.damping = 0.73f;
-    parameters.wetLevel = 1.0f;
-    parameters.dryLevel = 0.0f;
-    parameters.width = 1.0f;
-    reverb.setParameters (parameters);
+    setReverbProductSettings();
 }
 
 void LutoraSignalChain::prepare (double newSampleRate, int newMaximumBlockSize)
@@ -73,6 +67,7 @@ void LutoraSignalChain::prepare (double newSampleRate, int newMaximumBlockSize)
     compressor.setSlope (0.6296296f);
 
     reverb.setSampleRate (newSampleRate);
+    setReverbProductSettings();
 
     micSection.prepare (spec);
     reset();
@@ -156,6 +151,18 @@ void LutoraSignalChain::setReverbRoomSize (float roomSize) noexcept
     reverb.setParameters (parameters);
 }
 
+// The reverb's own output is fully wet: the chain filters it and mixes it back itself. Room
+// size and freeze stay as they are.
+void LutoraSignalChain::setReverbProductSettings() noexcept
+{
+    auto parameters = reverb.getParameters();
+    parameters.damping = 0.73f;
+    parameters.wetLevel = 1.0f;
+    parameters.dryLevel = 0.0f;
+    parameters.width = 1.0f;
+    reverb.setParameters (parameters);
+}
+
 void LutoraSignalChain::setWidth (float amount, float sideGain) noexcept
 {
     widthTarget.set (amount);
@@ -181,6 +188,9 @@ void LutoraSignalChain::process (juce::dsp::AudioBlock<float>& block, int numOut
 
     auto hostBlock = block.getSubsetChannelBlock (0, (size_t) numChannels).getSubBlock (0, (size_t) n);
     takeTargets();
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        CA::silenceNonFinite (hostBlock.getChannelPointer ((size_t) ch), n);
 
     // Input level and meter, on the host's own channels.
     inputGain.processPlanar (hostBlock);

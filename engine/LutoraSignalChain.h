@@ -12,6 +12,7 @@
 #include "engine/dsp/LevelMeasurement.h"
 #include "engine/dsp/MicSection.h"
 #include "engine/dsp/ModulationStage.h"
+#include "engine/dsp/NonFiniteToSilence.h"
 #include "engine/dsp/ReverbInterleave.h"
 #include "engine/dsp/SmoothedLatticeFilter.h"
 #include "engine/dsp/VoicingFilters.h"
@@ -62,6 +63,7 @@ public:
 
     //==============================================================================
     MicSection& getMicSection() noexcept                             { return micSection; }
+    ReverbInterleave& getReverb() noexcept                           { return reverb; }
 
     // Meter levels for the editor (any thread).
     float getInputLevel (int channel) const noexcept            { return inputMeter.getLevel (channel); }
@@ -72,6 +74,7 @@ public:
 private:
     void decodeWidth (const juce::dsp::AudioBlock<float>& hostBlock, int numSamples, int numOutputChannels) noexcept;
     void takeTargets() noexcept;
+    void setReverbProductSettings() noexcept;
 
     using View = CA::InterleavedView<float, 2>;
 

@@ -96,8 +96,12 @@ public:
     void setVersionProperty (const juce::String& version);
 
     //==============================================================================
-    // Settings file and MIDI mappings. Every read reloads the file, so that a mapping saved by
-    // another instance is seen, and every setter writes the whole document back at once.
+    // Settings file and MIDI mappings. Reads parse the document from the loaded file; every
+    // setter loads the file again, changes one attribute and writes the whole document back at
+    // once, so what another instance saved is kept. Accessors may be called from any thread:
+    // each holds the settings lock, and a caller that keeps a returned file, document or element
+    // across calls holds it too.
+    const juce::CriticalSection& getSettingsLock() const noexcept     { return settingsLock; }
     juce::PropertiesFile* getSettingsFile();
 
     juce::XmlElement* getMidiCCXml();
@@ -146,6 +150,9 @@ public:
 
 protected:
     std::unique_ptr<juce::ApplicationProperties> settings;
+    // Guards the settings object and both documents: the framework's reload writes its stored
+    // values without the lock its getters take.
+    juce::CriticalSection settingsLock;
 
 public:
     juce::AudioProcessorValueTreeState valueTreeState;
@@ -164,6 +171,8 @@ protected:
 private:
     std::unique_ptr<juce::XmlElement> readSettingsDocument (const char* key, const char* rootTag);
     void storeSettingsDocument (const char* key, const juce::XmlElement* document);
+    template <typename Change>
+    void changeSettings (Change&& change);
     std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file) const;
     void setParametersToDefaults();
     bool isStateDocument (const juce::XmlElement& xml) const;

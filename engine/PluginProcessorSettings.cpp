@@ -56,15 +56,21 @@ juce::PropertiesFile::Options PluginProcessor::getSettingsFileOptions() const
 
 juce::PropertiesFile* PluginProcessor::getSettingsFile()
 {
-    if (settings == nullptr)
-        return nullptr;
+    const juce::ScopedLock lock (settingsLock);
+    return settings != nullptr ? settings->getUserSettings() : nullptr;
+}
 
-    auto* file = settings->getUserSettings();
+// A read-modify-write: the file is loaded again first, so that what another instance saved in
+// the meantime is kept when the whole document is written back.
+template <typename Change>
+void PluginProcessor::changeSettings (Change&& change)
+{
+    const juce::ScopedLock lock (settingsLock);
 
-    if (file != nullptr)
+    if (auto* file = getSettingsFile())
         file->reload();
 
-    return file;
+    change();
 }
 
 std::unique_ptr<juce::XmlElement> PluginProcessor::readSettingsDocument (const char* key, const char* rootTag)
@@ -82,11 +88,10 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::readSettingsDocument (const c
 
 void PluginProcessor::storeSettingsDocument (const char* key, const juce::XmlElement* document)
 {
-    if (settings == nullptr || document == nullptr)
+    if (document == nullptr)
         return;
 
-    // The document was read from a freshly reloaded file by the same call.
-    if (auto* file = settings->getUserSettings())
+    if (auto* file = getSettingsFile())
     {
         file->setValue (key, document);
         file->saveIfNeeded();
@@ -95,55 +100,83 @@ void PluginProcessor::storeSettingsDocument (const char* key, const juce::XmlEle
 
 juce::XmlElement* PluginProcessor::getMidiCCXml()
 {
+    const juce::ScopedLock lock (settingsLock);
     midiCCXml = readSettingsDocument (ccKey, ccRoot);
     return midiCCXml.get();
 }
 
 juce::XmlElement* PluginProcessor::getMidiPCXml()
 {
+    const juce::ScopedLock lock (settingsLock);
     midiPCXml = readSettingsDocument (pcKey, pcRoot);
     return midiPCXml.get();
 }
 
-void PluginProcessor::saveMidiCCXml()   { storeSettingsDocument (ccKey, midiCCXml.get()); }
-void PluginProcessor::saveMidiPCXml()   { storeSettingsDocument (pcKey, midiPCXml.get()); }
+void PluginProcessor::saveMidiCCXml()
+{
+    const juce::ScopedLock lock (settingsLock);
+    storeSettingsDocument (ccKey, midiCCXml.get());
+}
+
+void PluginProcessor::saveMidiPCXml()
+{
+    const juce::ScopedLock lock (settingsLock);
+    storeSettingsDocument (pcKey, midiPCXml.get());
+}
 
 juce::XmlElement* PluginProcessor::getMidiParameterElement (const juce::String& parameterID)
 {
+    const juce::ScopedLock lock (settingsLock);
     return findOrAppendChild (*getMidiCCXml(), "PARAMETER", "name", parameterID);
 }
 
 juce::XmlElement* PluginProcessor::getProgramChangeElement (int program)
 {
+    const juce::ScopedLock lock (settingsLock);
     return findOrAppendChild (*getMidiPCXml(), "PROGRAM_CHANGE", "number", juce::String (program));
 }
 
 //==============================================================================
-bool PluginProcessor::isMidiRemoteEnabled()     { return getMidiCCXml()->getBoolAttribute ("enable", true); }
-int PluginProcessor::getMidiChannel()           { return getMidiCCXml()->getIntAttribute ("ch", -1); }
+bool PluginProcessor::isMidiRemoteEnabled()
+{
+    const juce::ScopedLock lock (settingsLock);
+    return getMidiCCXml()->getBoolAttribute ("enable", true);
+}
+
+int PluginProcessor::getMidiChannel()
+{
+    const juce::ScopedLock lock (settingsLock);
+    return getMidiCCXml()->getIntAttribute ("ch", -1);
+}
 
 bool PluginProcessor::isMidiParameterEnabled (const juce::String& parameterID)
 {
+    const juce::ScopedLock lock (settingsLock);
     return getMidiParameterElement (parameterID)->getIntAttribute ("isEnable", 1) != 0;
 }
 
 bool PluginProcessor::isMidiParameterInverted (const juce::String& parameterID)
 {
+    const juce::ScopedLock lock (settingsLock);
     return getMidiParameterElement (parameterID)->getIntAttribute ("isInverse", 0) != 0;
 }
 
 bool PluginProcessor::isMidiParameterToggle (const juce::String& parameterID)
 {
+    const juce::ScopedLock lock (settingsLock);
     return getMidiParameterElement (parameterID)->getIntAttribute ("isToggle", 0) != 0;
 }
 
 int PluginProcessor::getMidiParameterCC (const juce::String& parameterID)
 {
+    const juce::ScopedLock lock (settingsLock);
     return getMidiParameterElement (parameterID)->getIntAttribute ("number", -1);
 }
 
 juce::String PluginProcessor::getParameterIdForCC (int controllerNumber)
 {
+    const juce::ScopedLock lock (settingsLock);
+
     if (auto* child = findChildWithAttribute (*getMidiCCXml(), "number", juce::String (controllerNumber)))
         return child->getStringAttribute ("name");
 
@@ -152,11 +185,14 @@ juce::String PluginProcessor::getParameterIdForCC (int controllerNumber)
 
 bool PluginProcessor::isProgramChangeEnabled (int program)
 {
+    const juce::ScopedLock lock (settingsLock);
     return getProgramChangeElement (program)->getIntAttribute ("isEnable", 1) != 0;
 }
 
 juce::String PluginProcessor::getProgramChangePath (int program)
 {
+    const juce::ScopedLock lock (settingsLock);
+
     if (auto* child = findChildWithAttribute (*getMidiPCXml(), "number", juce::String (program)))
         return child->getStringAttribute ("path");
 
@@ -166,55 +202,46 @@ juce::String PluginProcessor::getProgramChangePath (int program)
 //==============================================================================
 void PluginProcessor::setMidiRemoteEnabled (bool enabled)
 {
-    getMidiCCXml()->setAttribute ("enable", enabled ? "1" : "0");
-    saveMidiCCXml();
+    changeSettings ([&] { getMidiCCXml()->setAttribute ("enable", enabled ? "1" : "0"); saveMidiCCXml(); });
 }
 
 void PluginProcessor::setMidiChannel (int channel)
 {
-    getMidiCCXml()->setAttribute ("ch", channel);
-    saveMidiCCXml();
+    changeSettings ([&] { getMidiCCXml()->setAttribute ("ch", channel); saveMidiCCXml(); });
 }
 
 void PluginProcessor::setMidiParameterEnabled (const juce::String& parameterID, bool enabled)
 {
-    getMidiParameterElement (parameterID)->setAttribute ("isEnable", enabled ? 1 : 0);
-    saveMidiCCXml();
+    changeSettings ([&] { getMidiParameterElement (parameterID)->setAttribute ("isEnable", enabled ? 1 : 0); saveMidiCCXml(); });
 }
 
 void PluginProcessor::setMidiParameterInverted (const juce::String& parameterID, bool inverted)
 {
-    getMidiParameterElement (parameterID)->setAttribute ("isInverse", inverted ? 1 : 0);
-    saveMidiCCXml();
+    changeSettings ([&] { getMidiParameterElement (parameterID)->setAttribute ("isInverse", inverted ? 1 : 0); saveMidiCCXml(); });
 }
 
 void PluginProcessor::setMidiParameterToggle (const juce::String& parameterID, bool toggle)
 {
-    getMidiParameterElement (parameterID)->setAttribute ("isToggle", toggle ? 1 : 0);
-    saveMidiCCXml();
+    changeSettings ([&] { getMidiParameterElement (parameterID)->setAttribute ("isToggle", toggle ? 1 : 0); saveMidiCCXml(); });
 }
 
 void PluginProcessor::setMidiParameterCC (const juce::String& parameterID, int controllerNumber)
 {
-    getMidiParameterElement (parameterID)->setAttribute ("number", controllerNumber);
-    saveMidiCCXml();
+    changeSettings ([&] { getMidiParameterElement (parameterID)->setAttribute ("number", controllerNumber); saveMidiCCXml(); });
 }
 
 void PluginProcessor::setProgramChangeEnabled (int program, bool enabled)
 {
-    getProgramChangeElement (program)->setAttribute ("isEnable", enabled ? 1 : 0);
-    saveMidiPCXml();
+    changeSettings ([&] { getProgramChangeElement (program)->setAttribute ("isEnable", enabled ? 1 : 0); saveMidiPCXml(); });
 }
 
 void PluginProcessor::setProgramChangePath (int program, const juce::String& path)
 {
-    getProgramChangeElement (program)->setAttribute ("path", path);
-    saveMidiPCXml();
+    changeSettings ([&] { getProgramChangeElement (program)->setAttribute ("path", path); saveMidiPCXml(); });
 }
 
 void PluginProcessor::setProgramChangeXml (int program, const juce::String& xmlText)
 {
-    getProgramChangeElement (program)->setAttribute ("xml", xmlText);
-    saveMidiPCXml();
+    changeSettings ([&] { getProgramChangeElement (program)->setAttribute ("xml", xmlText); saveMidiPCXml(); });
 }
 }

@@ -89,6 +89,19 @@ namespace
     {
         return text.trim().toUpperCase().retainCharacters ("1234567890TD/");
     }
+
+    // The note whose name the typed text spells, ignoring case and blanks ("1/4 d" is "1/4 D").
+    template <size_t N>
+    std::optional<int> typedNoteChoice (const juce::String& typed, const std::array<const char*, N>& names)
+    {
+        const auto key = noteKey (typed);
+
+        for (size_t i = 0; i < N; ++i)
+            if (noteKey (names[i]) == key)
+                return (int) i;
+
+        return std::nullopt;
+    }
 }
 
 //==============================================================================
@@ -567,18 +580,19 @@ void LutoraEditor::labelTextChanged (juce::Label* label)
 
         const auto& id = valueLabels[j].parameterID;
 
-        if (j == Layout::LabelIndex::delayNote)
+        // A note name selects its choice; "1/4" read as a number would pick choice 1.
+        if (j == Layout::LabelIndex::delayNote || j == Layout::LabelIndex::modRateNote)
         {
-            const auto typed = noteKey (label->getText());
+            const auto choice = j == Layout::LabelIndex::delayNote
+                                  ? typedNoteChoice (label->getText(), TempoTables::noteLengthNames)
+                                  : typedNoteChoice (label->getText(), TempoTables::tempoRatioNames);
 
-            for (size_t i = 0; i < TempoTables::noteLengthNames.size(); ++i)
-                if (noteKey (TempoTables::noteLengthNames[i]) == typed)
-                {
-                    writePlainValue (id, (float) i);
-                    break;
-                }
+            if (choice.has_value())
+                writePlainValue (id, (float) *choice);
 
-            return;
+            // The delay note takes names only; the modulation note still takes an index.
+            if (choice.has_value() || j == Layout::LabelIndex::delayNote)
+                return;
         }
 
         if (const auto value = leadingNumber (label->getText()))

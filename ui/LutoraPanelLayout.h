@@ -43,7 +43,7 @@ namespace LutoraPanelLayout
         { "DILowCut",      456, 115, 32, true,  10.0f,    false, "LOW CUT" },
         { "DIHighCut",     495, 115, 32, true,  22000.0f, false, "HIGH CUT" },
         { "DINotchQ",      538,  95, 20, false, 0.0f,     false, "Q" },
-        { "DINotchFreq",   538, 126, 20, false, 0.0f,     false, "FREQ" },
+        { "DINotchFreq",   538, 126, 20, false, 0.0f,     false, "HZ" },
         { "InLevel",        19, 185, 32, true,  0.0f,     false, "LEVEL" },
         { "ModRate",        68, 185, 32, false, 0.0f,     false, "RATE" },
         { "ModRateNote",    68, 185, 32, false, 0.0f,     false, nullptr },
@@ -92,16 +92,17 @@ namespace LutoraPanelLayout
 
     //==============================================================================
     // Switch bodies with their LEDs: 0 Magnetic, 1 Piezo, 2 modulation sync, 3 Chorus,
-    // 4 Tremolo, 5 delay sync.
-    struct Switch { Rect body, led; const char* caption; };
+    // 4 Tremolo, 5 delay sync. A sync switch stands between two knobs whose marks leave no room
+    // above it, so its caption is printed under its LED.
+    struct Switch { Rect body, led; const char* caption; bool captionBelow = false; };
 
     inline constexpr std::array<Switch, 6> switches {{
         { { 275, 123, 10, 10 }, { 277, 135, 6, 6 }, "MAG" },
         { { 306, 123, 10, 10 }, { 308, 135, 6, 6 }, "PIEZO" },
-        { { 103, 198, 10, 10 }, { 105, 210, 6, 6 }, "SYNC" },
-        { { 160, 198, 10, 10 }, { 162, 210, 6, 6 }, "CHORUS" },
-        { { 182, 198, 10, 10 }, { 184, 210, 6, 6 }, "TREMOLO" },
-        { { 263, 198, 10, 10 }, { 265, 210, 6, 6 }, "SYNC" },
+        { { 103, 198, 10, 10 }, { 105, 210, 6, 6 }, "SYNC", true },
+        { { 160, 198, 10, 10 }, { 162, 210, 6, 6 }, "CHO" },
+        { { 182, 198, 10, 10 }, { 184, 210, 6, 6 }, "TREM" },
+        { { 263, 198, 10, 10 }, { 265, 210, 6, 6 }, "SYNC", true },
     }};
 
     // Step arrows: 0 next and 1 previous guitar, 2 next and 3 previous microphone.
@@ -140,7 +141,7 @@ namespace LutoraPanelLayout
         { "GUITAR",     {  57, 28,  90, 134 }, {  62,  32, 60,  9 } },
         { "MICROPHONE", { 152, 28,  93, 134 }, { 157,  32, 80,  9 } },
         { "PREAMP",     { 250, 28, 323, 134 }, { 255,  32, 80,  9 } },
-        { "MODULATION", {  57, 168, 150, 78 }, { 158, 229, 42, 10 } },
+        { "MOD",        {  57, 168, 150, 78 }, { 158, 229, 42, 10 } },
         { "DELAY",      { 213, 168, 187, 78 }, { 367, 229, 22, 10 } },
         { "REVERB",     { 406, 168, 167, 78 }, { 538, 229, 27, 10 } },
         { "OUT",        { 580, 28,  47, 218 }, { 580,  32, 47,  9 } },
@@ -151,5 +152,5 @@ namespace LutoraPanelLayout
 
     // Group captions over pairs of switches.
     struct Caption { const char* text; Rect area; };
-    inline constexpr Caption groupCaptions[] { { "PICKUP", { 268, 104, 55, 7 } }, { "MODE", { 155, 181, 42, 7 } } };
+    inline constexpr Caption groupCaptions[] { { "PICKUP", { 268, 103, 55, 8 } }, { "MODE", { 155, 180, 42, 8 } } };
 }

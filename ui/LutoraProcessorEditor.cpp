@@ -4,6 +4,7 @@
 #include "engine/LutoraParameters.h"
 #include "ui/LutoraEditor.h"
 #include "ui/LutoraPanelLayout.h"
+#include "ui/menu/CustomListSideView.h"
 
 #include "BinaryData.h"
 
@@ -61,6 +62,6 @@ CA::ImageResizeView* LutoraProcessorEditor::createContentView()
 
 juce::Component* LutoraProcessorEditor::createSideView()
 {
-    // The settings menu is not part of this build yet: the editor offers no side view.
-    return nullptr;
+    return new CustomListSideView (&processor, embeddedImage (BinaryData::About_png, BinaryData::About_pngSize),
+                                   juce::Colour (0xFFFFFFFF), juce::URL (makerWebAddress));
 }

@@ -15,6 +15,7 @@ public:
     static constexpr int minimumWidth = 635, minimumHeight = 271;
     static constexpr int maximumWidth = 1270, maximumHeight = 542;
     static constexpr double aspectRatio = 2539.0 / 1085.0;
+    static constexpr const char* makerWebAddress = "https://www.corvellaaudio.com";
 
     explicit LutoraProcessorEditor (LutoraAudioProcessor& processor);
     ~LutoraProcessorEditor() override;

@@ -7,6 +7,7 @@
 
 // Zero-stuffing oversampler with cascaded IIR low-passes at 20 kHz, for the Grit shaper. The
 // factor falls as the rate rises so that the shaper always runs near 176.4 or 192 kHz.
+// Below 44.1 kHz the corner moves down with the rate, keeping the place it has at 44.1 kHz.
 template <typename Sample = float, int Channels = 2>
 class IirOversampler
 {
@@ -29,6 +30,14 @@ public:
     explicit IirOversampler (int oversamplingFactor) noexcept
         : factor (juce::jmax (1, oversamplingFactor)) {}
 
+    // 20 kHz lies just inside the band at 44.1 kHz. Left there at lower rates it would pass the
+    // images, and below 10 kHz it would lie beyond the oversampled Nyquist, where the design
+    // turns unstable.
+    static double lowPassCorner (double sampleRate) noexcept
+    {
+        return 20000.0 * juce::jmin (1.0, sampleRate / 44100.0);
+    }
+
     int getFactor() const noexcept          { return factor; }
     int getNumStages() const noexcept       { return static_cast<int> (upStages.size()); }
 
@@ -37,7 +46,8 @@ public:
         upStages.clear();
         downStages.clear();
 
-        const auto lowPass = juce::dsp::IIR::Coefficients<float>::makeLowPass (factor * spec.sampleRate, 20000.0f);
+        const auto lowPass = juce::dsp::IIR::Coefficients<float>::makeLowPass (factor * spec.sampleRate,
+                                                                               static_cast<float> (lowPassCorner (spec.sampleRate)));
 
         for (int i = 0; i < factor / 2; ++i)
         {

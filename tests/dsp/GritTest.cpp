@@ -160,6 +160,52 @@ TEST (IirOversampler, RoundTripKeepsPassBandLevel)
     }
 }
 
+TEST (IirOversampler, LowPassStaysInsideTheBandAtEveryRate)
+{
+    // The corner is 20 kHz from 44.1 kHz up and keeps its place relative to the band below.
+    const double rates[] { 8000, 9600, 11025, 16000, 22050, 44100, 48000, 96000, 192000 };
+
+    for (double rate : rates)
+    {
+        SCOPED_TRACE (rate);
+        EXPECT_LT ((IirOversampler<float, 2>::lowPassCorner (rate)), 0.4536 * rate);
+        EXPECT_EQ ((IirOversampler<float, 2>::lowPassCorner (rate)), rate >= 44100 ? 20000.0 : 20000.0 * rate / 44100.0);
+
+        IirOversampler<float, 2> os (IirOversampler<float, 2>::factorForSampleRate (rate));
+        os.prepare (specAt (rate));
+
+        // A full-scale step and a low tone, then silence: the round trip stays bounded, keeps
+        // the tone's level and dies away.
+        const int frames = (int) rate;
+        auto signal = stereoSine (frames, rate / 100.0, rate, 0.5f);
+        for (int i = 0; i < 64; ++i)
+            signal[(size_t) (2 * i)] = signal[(size_t) (2 * i + 1)] = 1.0f;
+        std::fill (signal.begin() + frames, signal.end(), 0.0f);
+
+        for (int start = 0; start < frames; start += 128)
+        {
+            const IirOversampler<float, 2>::View block { signal.data() + 2 * start, juce::jmin (128, frames - start) };
+            os.processSamplesUp (block);
+            os.processSamplesDown (block);
+        }
+
+        float peak = 0, tonePeak = 0, tail = 0;
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (signal[i])) << i;
+            peak = std::max (peak, std::abs (signal[i]));
+            if (i >= signal.size() / 4 && i < signal.size() / 2)
+                tonePeak = std::max (tonePeak, std::abs (signal[i]));
+            if (i >= signal.size() - 200)
+                tail = std::max (tail, std::abs (signal[i]));
+        }
+
+        EXPECT_LT (peak, 1.5f);
+        EXPECT_NEAR (decibels (tonePeak / 0.5), 0.0, 0.05);
+        EXPECT_LT (tail, 1.0e-6f);
+    }
+}
+
 //==============================================================================
 namespace
 {

@@ -65,8 +65,9 @@ namespace ChainTest
         explicit ChainRig (const Settings& settings,
                            int maximumBlockSize = maximumBlock,
                            const juce::AudioChannelSet& in = juce::AudioChannelSet::stereo(),
-                           const juce::AudioChannelSet& out = juce::AudioChannelSet::stereo())
-            : maxBlock (maximumBlockSize)
+                           const juce::AudioChannelSet& out = juce::AudioChannelSet::stereo(),
+                           double hostRate = sampleRate)
+            : maxBlock (maximumBlockSize), rate (hostRate)
         {
             juce::AudioProcessor::BusesLayout layout;
             layout.inputBuses.add (in);
@@ -76,8 +77,8 @@ namespace ChainTest
             for (const auto& s : settings)
                 set (s.id, s.plain);
 
-            processor.setRateAndBufferSizeDetails (sampleRate, maxBlock);
-            processor.prepareToPlay (sampleRate, maxBlock);
+            processor.setRateAndBufferSizeDetails (rate, maxBlock);
+            processor.prepareToPlay (rate, maxBlock);
             ready = waitForResponse();
         }
 
@@ -137,7 +138,7 @@ namespace ChainTest
 
                 if (mic.getNumLoads() > 0 && mic.getCurrentIrLength() > 1)
                 {
-                    runSilence ((int) (0.3 * sampleRate));
+                    runSilence ((int) (0.3 * rate));
                     return true;
                 }
             }
@@ -148,6 +149,7 @@ namespace ChainTest
         TemporaryHome home;
         LutoraAudioProcessor processor;
         int maxBlock;
+        double rate;
         bool ready = false;
     };
 

@@ -151,7 +151,7 @@ namespace
     {
         const auto ms = p.on ("DelaySync") ? 1000.0 * p.processor.delayTimeForNote (p.index ("DelayNote")) : p.plain ("DelayTime");
         const auto samples = std::min ((int) (ms / 1000.0 * r.delaySampleRate), r.maxDelaySamples);
-        EXPECT_NEAR (r.delaySamples, samples, 1);   // the mapping works in float
+        EXPECT_NEAR (r.delaySamples, samples, 1);   // the mapping holds the seconds as a float
     }
 
     void checkFeedback (const RecordingStageTargets& r, const Readings& p)  { expectClose (r.delayFeedback, p.norm ("DelayFeedback"), "feedback"); }
@@ -394,7 +394,12 @@ TEST_F (ParameterMapping, DelayTimeIsWholeSamplesWithinTheLineAndZeroWithoutARat
 {
     struct Case { bool sync; float timeOrNote; double bpm; double rate; int maxSamples; int expected; double bpmAfter; };
     const Case cases[] {
-        { false, 10.0f,   120.0, 48000.0, 144000, 480,    120.0 },
+        // The time in seconds (a float) times the rate, formed in double: 0.01f lies just below 0.01.
+        { false, 10.0f,   120.0, 48000.0, 144000, 479,    120.0 },
+        { false, 211.0f,  120.0, 48000.0, 144000, 10127,  120.0 },
+        { false, 220.0f,  120.0, 44100.0, 132300, 9701,   120.0 },
+        { false, 1020.0f, 120.0, 96000.0, 288000, 97919,  120.0 },
+        { false, 250.0f,  120.0, 48000.0, 144000, 12000,  120.0 },
         { false, 3000.0f, 120.0, 48000.0, 144000, 144000, 120.0 },
         { false, 3000.0f, 120.0, 48000.0, 100000, 100000, 120.0 },   // never beyond the line
         { false, 400.0f,  120.0, 0.0,     0,      0,      120.0 },   // unprepared delay

@@ -112,6 +112,23 @@ TEST_F (ParameterTextOnProcessor, ProductTextsParseToTheValuesTheyShow)
     }
 }
 
+TEST_F (ParameterTextOnProcessor, SwitchTextTakesTheIntegerPartOfANumberAsTheFrameworkDoes)
+{
+    const std::pair<const char*, float> cases[] {
+        { "0.4", 0.0f }, { "0.9", 0.0f }, { "-0.5", 0.0f }, { ".5", 0.0f }, { "0", 0.0f }, { "0 %", 0.0f },
+        { "1", 1.0f }, { "1.5", 1.0f }, { "-1", 1.0f }, { "2", 1.0f }, { "1e3", 1.0f },
+        { "On", 1.0f }, { "yes", 1.0f }, { "false", 0.0f },
+    };
+
+    for (auto* id : { "ModPower", "DelaySync", "ReverbPower" })
+        for (auto [text, expected] : cases)
+        {
+            auto& p = parameter (processor, id);
+            p.setValueNotifyingHost (1.0f - expected);   // so that every row has to move the switch
+            EXPECT_EQ (p.getValueForText (text), expected) << id << " \"" << text << "\"";
+        }
+}
+
 TEST_F (ParameterTextOnProcessor, UnreadableTextLeavesTheValueUnchanged)
 {
     const char* texts[] { "nan", "NaN", "inf", "-inf", "", "   ", "abc", "dB", "1e99999" };

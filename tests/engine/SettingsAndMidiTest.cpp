@@ -149,15 +149,22 @@ TEST_F (Settings, TwoInstancesKeepEachOthersMappings)
 
     first.setMidiParameterCC ("InLevel", 7);
     second.setMidiParameterCC ("OutLevel", 8);
+
+    // Getters answer from the loaded file; a change loads it again before writing it back.
+    EXPECT_TRUE (first.getParameterIdForCC (8).isEmpty());
     first.setProgramChangePath (1, "/p/one.xml");
 
     EXPECT_EQ (first.getParameterIdForCC (8), "OutLevel");
     EXPECT_EQ (second.getParameterIdForCC (7), "InLevel");
+    EXPECT_TRUE (second.getProgramChangePath (1).isEmpty());
+    second.setProgramChangeEnabled (2, false);
     EXPECT_EQ (second.getProgramChangePath (1), "/p/one.xml");
 
     LutoraAudioProcessor third;
     EXPECT_EQ (third.getParameterIdForCC (7), "InLevel");
     EXPECT_EQ (third.getParameterIdForCC (8), "OutLevel");
+    EXPECT_EQ (third.getProgramChangePath (1), "/p/one.xml");
+    EXPECT_FALSE (third.isProgramChangeEnabled (2));
 }
 
 //==============================================================================

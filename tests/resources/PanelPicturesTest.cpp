@@ -1,6 +1,7 @@
 #include "BinaryData.h"
 #include "FontData.h"
 #include "tools/resgen/PanelPrint.h"
+#include "ui/LutoraProcessorEditor.h"
 #include "ui/LutoraPanelLayout.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,30 @@ TEST (PanelPictures, PrintedTextsAreWholeAndClearOfControlsAndOfEachOther)
             }
 
         EXPECT_EQ (under, 1) << power.id;
+    }
+}
+
+// At the smallest window the panel shows fitted below the 24-pixel preset bar. Every printed
+// caption keeps capitals of at least 5 pixels there, so neighbouring words stay readable.
+TEST (PanelPictures, EveryCaptionHasCapitalsOfFivePixelsAtTheSmallestWindow)
+{
+    constexpr float presetBarHeight = 24.0f;
+    const auto pixelsPerUnit = (float) Layout::pictureScale
+                             * juce::jmin ((float) LutoraProcessorEditor::minimumWidth / (float) Layout::pictureWidth,
+                                           ((float) LutoraProcessorEditor::minimumHeight - presetBarHeight) / (float) Layout::pictureHeight);
+    const auto face = panelFace();
+    ASSERT_NE (face, nullptr);
+
+    for (const auto& text : Print::texts (face))
+    {
+        // The ink of a capital H in the caption's own font.
+        juce::GlyphArrangement h;
+        h.addLineOfText (Print::font (face, text.height), "H", 0.0f, 0.0f);
+        juce::Path outline;
+        h.createPath (outline);
+        const auto capitalPixels = outline.getBounds().getHeight() * pixelsPerUnit;
+
+        EXPECT_GE (capitalPixels, 5.0f) << text.text << " set at " << text.height << " units";
     }
 }
 

@@ -414,3 +414,75 @@ TEST (ManageDialogComponent, CallbackThatReplacesOrClosesItsOwnDialogIsSafe)
         }
     }
 }
+
+//==============================================================================
+namespace
+{
+    // Notes the look-and-feel in effect when it is deleted.
+    struct ProbeDialog : public juce::Component
+    {
+        explicit ProbeDialog (juce::LookAndFeel*& seenWhenDeleted) : seen (seenWhenDeleted) {}
+        ~ProbeDialog() override { seen = &getLookAndFeel(); }
+
+        juce::LookAndFeel*& seen;
+    };
+}
+
+// The dialog look-and-feel belongs to the editor: no overlay may still point at it once its
+// holder lets go of the overlay, whether it is deleted at once or after its callback returns.
+TEST (ManageDialogComponent, HolderClearsTheLookAndFeelOfEveryDialogItLetsGo)
+{
+    CA::PluginBarLookAndFeel look;
+    juce::LookAndFeel* seen = nullptr;
+    {
+        Holder holder;
+        holder.setDialogLookAndFeel (&look);
+        holder.showDialog (new ProbeDialog (seen));
+    }
+    EXPECT_NE (seen, &look) << "deleted by the holder's destructor";
+
+    {
+        Holder holder;
+        holder.setDialogLookAndFeel (&look);
+        holder.showDialog (new ProbeDialog (seen));
+        seen = nullptr;
+        holder.showMessage ("Next", nullptr);
+        EXPECT_NE (seen, &look) << "replaced by a new dialog";
+        holder.setDialogLookAndFeel (nullptr);
+    }
+
+    enum class Action { showDialog, showMessage, showQuestion, closeDialog };
+
+    for (const auto action : { Action::showDialog, Action::showMessage, Action::showQuestion, Action::closeDialog })
+    {
+        SCOPED_TRACE ((int) action);
+        Holder holder;
+        holder.setDialogLookAndFeel (&look);
+
+        juce::Component::SafePointer<juce::Component> pressed;
+        juce::LookAndFeel* lookWhileDeferred = &look;
+
+        holder.showQuestion (1, "Replace?", "Ok", "Cancel",
+                             [&] (void*, void*, int)
+                             {
+                                 switch (action)
+                                 {
+                                     case Action::showDialog:   holder.showDialog (new CA::TransparentBackground()); break;
+                                     case Action::showMessage:  holder.showMessage ("Done", nullptr); break;
+                                     case Action::showQuestion: holder.showQuestion (2, "Again?", "Ok", "Cancel", nullptr, nullptr); break;
+                                     case Action::closeDialog:  holder.closeDialog(); break;
+                                 }
+
+                                 ASSERT_NE (pressed, nullptr);
+                                 lookWhileDeferred = &pressed->getLookAndFeel();
+                             },
+                             nullptr);
+        pressed = holder.getDialog();
+
+        press (*buttonWithText (*currentDialog (holder), "Ok"));
+        EXPECT_NE (lookWhileDeferred, &look) << "still set while its deletion waits";
+        EXPECT_EQ (pressed, nullptr);
+        holder.setDialogLookAndFeel (nullptr);
+        holder.closeDialog();
+    }
+}

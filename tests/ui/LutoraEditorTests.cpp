@@ -189,6 +189,36 @@ TEST_F (MainView, TypedValuesReachTheirParameters)
     }
 }
 
+TEST_F (MainView, TypedNoteNamesSelectTheirChoiceInBothSyncLabels)
+{
+    openEditor();
+    auto& v = view();
+    setPlain ("ModSync", 1.0f);
+    setPlain ("DelaySync", 1.0f);
+
+    const auto typeEveryName = [&] (const char* id, const juce::StringArray& names)
+    {
+        for (int i = 0; i < names.size(); ++i)
+        {
+            // As written, and loosely: lower case with blanks around and inside.
+            for (const auto& typed : { names[i], " " + names[i].toLowerCase().replace ("/", " / ") + " " })
+            {
+                SCOPED_TRACE (juce::String (id) + " <- \"" + typed + "\"");
+                setPlain (id, i == 0 ? 1.0f : 0.0f);
+                label (v, id).setText (typed, juce::sendNotificationSync);
+                EXPECT_EQ (plain (id), (float) i);
+            }
+        }
+    };
+
+    typeEveryName ("ModRateNote", TempoTables::tempoRatioLabels());
+    typeEveryName ("DelayNote", TempoTables::noteLengthLabels());
+
+    // Other text keeps the number rule of the modulation note: an index.
+    label (v, "ModRateNote").setText ("12", juce::sendNotificationSync);
+    EXPECT_EQ (plain ("ModRateNote"), 12.0f);
+}
+
 TEST_F (MainView, TypedTextWithoutAFiniteNumberLeavesTheParameterAlone)
 {
     openEditor();

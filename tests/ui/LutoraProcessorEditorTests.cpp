@@ -2,6 +2,7 @@
 
 #include "ui/LutoraPanelLayout.h"
 #include "ui/editor/Panel.h"
+#include "ui/menu/CustomListSideView.h"
 
 using namespace EditorTest;
 
@@ -104,13 +105,13 @@ TEST_F (EditorFrame, OpenAndCloseManyTimesLeavesNothingBehind)
     EXPECT_EQ (dynamic_cast<CA::PluginLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
 
-TEST_F (EditorFrame, PresetBarTakesTheTopStripAndNoSideViewIsOfferedYet)
+TEST_F (EditorFrame, PresetBarTakesTheTopStripAndTheSideViewIsTheSettingsMenu)
 {
     openEditor();
     ASSERT_NE (editor->getToolBar(), nullptr);
     EXPECT_EQ (editor->getToolBar()->getBounds(), juce::Rectangle<int> (0, 0, editor->getWidth(), 24));
     std::unique_ptr<juce::Component> side (editor->createSideView());
-    EXPECT_EQ (side, nullptr);
+    EXPECT_NE (dynamic_cast<CustomListSideView*> (side.get()), nullptr);
     ASSERT_NE (editor->getPanel(), nullptr);
     EXPECT_EQ (editor->getPanel()->getHeight(), 0);
 }

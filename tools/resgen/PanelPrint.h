@@ -15,6 +15,9 @@ namespace ResGen::PanelPrint
 {
     enum class Ink { title, maker, section, control, scale };
 
+    // Letter spacing that keeps small capitals apart when the panel is shown small.
+    constexpr float kerning = 0.08f;
+
     struct Text
     {
         juce::String text;
@@ -22,10 +25,14 @@ namespace ResGen::PanelPrint
         float height;
         juce::Justification justification;
         Ink ink;
+        float letterSpacing = kerning;
     };
 
-    // Letter spacing that keeps small capitals apart when the panel is shown small.
-    constexpr float kerning = 0.08f;
+    // Type heights in view units. At the smallest window (635 x 271) a unit shows as 0.96
+    // pixels, and the face's capitals are three quarters of its height: 7.1 units give capitals
+    // of 5 pixels there, the least that stays readable.
+    constexpr float legibleHeight = 7.1f;
+    constexpr float sectionHeight = 7.6f;
 
     // The marks around a knob end at this share of its size from its centre.
     constexpr float knobMarkOuter = 0.54f;
@@ -56,7 +63,7 @@ namespace ResGen::PanelPrint
     inline juce::Rectangle<float> meterSlot (const LutoraPanelLayout::Rect& meter)
     {
         const auto r = toFloat (meter);
-        return r.expanded (1.5f).withBottom (r.getBottom() + 1.0f);
+        return r.expanded (1.5f).withBottom (r.getBottom() + 0.5f);
     }
 
     constexpr float meterMarkLength = 2.6f;
@@ -86,11 +93,11 @@ namespace ResGen::PanelPrint
         return out;
     }
 
-    inline juce::Font font (juce::Typeface::Ptr typeface, float height)
+    inline juce::Font font (juce::Typeface::Ptr typeface, float height, float letterSpacing = kerning)
     {
         juce::Font f (typeface);
         f.setHeight (height);
-        f.setExtraKerningFactor (kerning);
+        f.setExtraKerningFactor (letterSpacing);
         return f;
     }
 
@@ -98,7 +105,7 @@ namespace ResGen::PanelPrint
     inline juce::GlyphArrangement arrange (const Text& t, juce::Typeface::Ptr typeface)
     {
         juce::GlyphArrangement glyphs;
-        glyphs.addCurtailedLineOfText (font (typeface, t.height), t.text, 0.0f, 0.0f, t.area.getWidth(), false);
+        glyphs.addCurtailedLineOfText (font (typeface, t.height, t.letterSpacing), t.text, 0.0f, 0.0f, t.area.getWidth(), false);
         glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), t.area.getX(), t.area.getY(),
                               t.area.getWidth(), t.area.getHeight(), t.justification);
         return glyphs;
@@ -107,9 +114,23 @@ namespace ResGen::PanelPrint
     // A caption wider than its area is set smaller rather than cut short.
     inline Text fitted (Text t, juce::Typeface::Ptr typeface)
     {
-        while (font (typeface, t.height).getStringWidthFloat (t.text) > t.area.getWidth() && t.height > 3.0f)
+        while (font (typeface, t.height, t.letterSpacing).getStringWidthFloat (t.text) > t.area.getWidth() && t.height > 3.0f)
             t.height *= 0.96f;
 
+        return t;
+    }
+
+    inline juce::Rectangle<float> inkBounds (const Text& t, juce::Typeface::Ptr typeface)
+    {
+        juce::Path outline;
+        arrange (t, typeface).createPath (outline);
+        return outline.getBounds();
+    }
+
+    // Moves a text up or down so that its ink, descenders included, ends at the given height.
+    inline Text justAbove (Text t, float bottom, juce::Typeface::Ptr typeface)
+    {
+        t.area = t.area.translated (0.0f, bottom - inkBounds (t, typeface).getBottom());
         return t;
     }
 
@@ -121,15 +142,16 @@ namespace ResGen::PanelPrint
         auto add = [&] (Text t) { out.push_back (fitted (std::move (t), typeface)); };
 
         add ({ "LUTORA", { 10, 6, 120, 16 }, 14.0f, J::centredLeft, Ink::title });
-        add ({ "CORVELLA AUDIO", { 470, 9, 155, 10 }, 6.0f, J::centredRight, Ink::maker });
+        add ({ "CORVELLA AUDIO", { 470, 8, 155, 11 }, legibleHeight, J::centredRight, Ink::maker });
 
         for (const auto& s : sections)
         {
-            // The bottom three lie under their power labels: a click on the words switches the section.
+            // The bottom three lie under their power labels: a click on the words switches the
+            // section. Those labels are narrow, so their words are set without extra spacing.
             const bool underPowerLabel = s.frame.y > 100;
             const bool column = s.frame.w < 50;
-            add ({ s.caption, toFloat (s.captionArea), underPowerLabel ? 6.0f : 6.8f,
-                   column ? J::centred : J::centredLeft, Ink::section });
+            add ({ s.caption, toFloat (s.captionArea), underPowerLabel ? legibleHeight : sectionHeight,
+                   column ? J::centred : J::centredLeft, Ink::section, underPowerLabel ? 0.0f : kerning });
         }
 
         for (const auto& k : knobs)
@@ -140,17 +162,16 @@ namespace ResGen::PanelPrint
             const auto area = knobArea (k);
 
             if (k.size < 32)   // the small notch knobs stand one above the other: caption beside
-                add ({ k.caption, { area.getRight() + 1.5f, area.getCentreY() - 3.5f, 14.0f, 7.0f },
-                       5.2f, J::centredLeft, Ink::control });
+                add ({ k.caption, { area.getRight() + 1.5f, area.getCentreY() - 4.0f, 14.0f, 8.0f },
+                       legibleHeight, J::centredLeft, Ink::control });
             else
-                add ({ k.caption, { area.getCentreX() - 22.0f, area.getY() - 7.5f, 44.0f, 7.0f },
-                       5.5f, J::centred, Ink::control });
+                add (justAbove (fitted ({ k.caption, { area.getCentreX() - 22.0f, area.getY() - 8.0f, 44.0f, 8.0f },
+                                          legibleHeight, J::centred, Ink::control, 0.0f }, typeface),
+                                area.getCentreY() - area.getHeight() * knobMarkOuter - 0.8f, typeface));
         }
 
-        // Switch captions are as wide as the room up to the next switch in the row, so neighbours
-        // stay apart, and the captions of one row are all of one size, that of the tightest.
-        std::vector<Text> switchCaptions;
-
+        // Switch captions stand above their switches (or under their LEDs), as wide as the room up
+        // to the next switch in the row so neighbours stay apart.
         for (const auto& s : switches)
         {
             const auto body = toFloat (s.body);
@@ -160,23 +181,16 @@ namespace ResGen::PanelPrint
                 if (&other != &s && other.body.y == s.body.y)
                     width = juce::jmin (width, std::abs (toFloat (other.body).getCentreX() - body.getCentreX()) - 1.0f);
 
-            switchCaptions.push_back (fitted ({ s.caption, { body.getCentreX() - width * 0.5f, body.getY() - 8.0f, width, 6.5f },
-                                                5.0f, J::centred, Ink::control }, typeface));
-        }
-
-        for (auto& c : switchCaptions)
-        {
-            for (const auto& other : switchCaptions)
-                if (other.area.getY() == c.area.getY())
-                    c.height = juce::jmin (c.height, other.height);
-
-            out.push_back (c);
+            const auto top = s.captionBelow ? toFloat (s.led).getBottom() + 5.6f : body.getY() - 8.5f;
+            add ({ s.caption, { body.getCentreX() - width * 0.5f, top, width, 8.0f },
+                   legibleHeight, J::centred, Ink::control, 0.04f });
         }
 
         for (const auto& c : groupCaptions)
-            add ({ c.text, toFloat (c.area), 5.6f, J::centred, Ink::control });
+            add ({ c.text, toFloat (c.area), legibleHeight, J::centred, Ink::control });
 
-        // Decibel figures on the outer side of each meter, beyond its scale marks.
+        // Decibel figures on the outer side of each meter, beyond its scale marks; figures need
+        // no extra spacing.
         for (const auto* meter : { &inputMeter, &outputMeter })
         {
             const bool left = meter->x < widthUnits / 2;
@@ -185,8 +199,9 @@ namespace ResGen::PanelPrint
             for (int db = 0; db > (int) meterFloorDb; db -= meterLabelStepDb)
             {
                 const auto y = meterY (*meter, (float) db);
-                const auto x = left ? slot.getX() - meterMarkLength - 14.0f : slot.getRight() + meterMarkLength + 1.0f;
-                add ({ juce::String (db), { x, y - 3.0f, 13.0f, 6.0f }, 5.0f, left ? J::centredRight : J::centredLeft, Ink::scale });
+                const auto x = left ? slot.getX() - meterMarkLength - 14.0f : slot.getRight() + meterMarkLength + 0.6f;
+                add ({ juce::String (db), { x, y - 4.0f, 13.4f, 8.0f }, legibleHeight,
+                       left ? J::centredRight : J::centredLeft, Ink::scale, 0.0f });
             }
         }
 

@@ -40,7 +40,6 @@ void ManageDialogComponent::closeDialog()
 
     auto* oldDialog = std::exchange (dialog, nullptr);
     oldDialog->setVisible (false);
-    oldDialog->setLookAndFeel (nullptr);
     dispose (oldDialog);
 }
 
@@ -74,6 +73,9 @@ void ManageDialogComponent::dispose (juce::Component* oldDialog)
 {
     if (oldDialog == nullptr)
         return;
+
+    // The look-and-feel belongs to the editor, which may be gone before a deferred deletion runs.
+    oldDialog->setLookAndFeel (nullptr);
 
     if (! DialogComponent::isCallbackRunningWithin (*oldDialog))
     {

@@ -2,6 +2,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "ui/editor/Panel.h"
+#include "ui/maillist/MailListComponent.h"
 #include "ui/presets/ToolBar.h"
 #include "ui/views/ImageResizeView.h"
 
@@ -156,5 +157,24 @@ void PluginEditor::togglePanelPosition()
 {
     panelUnderToolBar = ! panelUnderToolBar;
     resized();
+}
+
+void PluginEditor::showMailListDialog()
+{
+    auto* signUp = new MailListComponent (MailListEndpoints::fromSettings (processor.getSettingsFile()));
+
+    // Two buttons: the second text gets index 0 and stands rightmost.
+    showDialog (new DialogComponent (signUp, "Don't Show Again", "Exit", 2, &processor,
+                                     [] (void* context, void*, int button)
+                                     {
+                                         if (button != 1)
+                                             return;
+
+                                         if (auto* settings = static_cast<PluginProcessor*> (context)->getSettingsFile())
+                                         {
+                                             settings->setValue (showMailFormKey, juce::String());
+                                             settings->saveIfNeeded();
+                                         }
+                                     }));
 }
 }

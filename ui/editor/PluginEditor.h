@@ -48,6 +48,11 @@ public:
 
     void togglePanelPosition();
 
+    // The newsletter sign-up panel in a dialog with "Exit" and "Don't Show Again"; the latter
+    // empties "showMailForm" in the user's settings.
+    void showMailListDialog();
+    static constexpr const char* showMailFormKey = "showMailForm";
+
     juce::Component* getToolBar() const noexcept        { return toolBar.get(); }
     ImageResizeView* getContentView() const noexcept    { return contentView.get(); }
     Panel* getPanel() const noexcept                    { return panel.get(); }

@@ -4,6 +4,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "engine/PresetFile.h"
+#include "platform/DesktopOpener.h"
 #include "platform/SystemFolders.h"
 #include "platform/Trash.h"
 #include "ui/editor/PluginEditor.h"
@@ -415,7 +416,9 @@ void ToolBar::openPresetBrowser()
 
 void ToolBar::openUserPresetFolder() const
 {
+    // Through the desktop's opener with the path as one argument: the framework's own way runs
+    // a shell command line built from the path.
     if (hasUserPresetFolder() && userPresetFolder.isDirectory())
-        userPresetFolder.startAsProcess();
+        DesktopOpener::current().open (userPresetFolder);
 }
 }

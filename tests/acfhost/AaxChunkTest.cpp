@@ -1,0 +1,213 @@
+#include "AaxPluginFixture.h"
+
+#include "plugin_host/MalformedStateBlocks.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace AcfHost;
+
+namespace
+{
+constexpr auto controlsChunk = LoadedAaxPlugin::controlsChunk;
+constexpr auto stateChunk = LoadedAaxPlugin::stateChunk;
+
+std::vector<double> valuesOf (AcfEffectInstance& instance)
+{
+    std::vector<double> values;
+    for (auto& id : instance.parameterIds())
+        values.push_back (instance.value (id));
+    return values;
+}
+
+// Every product parameter moved to a value of its own that it can hold.
+void setDistinctValues (AcfEffectInstance& instance)
+{
+    const auto ids = instance.parameterIds();
+
+    for (size_t i = 0; i + 1 < ids.size(); ++i)
+        instance.parameters()->HostSetParameterValue (ids[i].c_str(), legalProductValue ((int) i, std::fmod (0.21 + 0.37 * (double) i, 1.0)));
+}
+
+std::vector<uint8_t> chunkRecord (uint32_t chunkId, const void* data, size_t size, int32_t statedSize)
+{
+    std::vector<uint8_t> record (sizeof (ChunkHeader) + size, 0);
+    auto* header = reinterpret_cast<ChunkHeader*> (record.data());
+    header->chunkId = chunkId;
+    header->dataSize = statedSize;
+    if (size > 0)
+        std::memcpy (record.data() + sizeof (ChunkHeader), data, size);
+    return record;
+}
+
+std::vector<uint8_t> chunkRecord (uint32_t chunkId, const std::vector<uint8_t>& data)
+{
+    return chunkRecord (chunkId, data.data(), data.size(), (int32_t) data.size());
+}
+
+std::vector<uint8_t> dataOf (const std::vector<uint8_t>& record)
+{
+    return { record.begin() + (long) sizeof (ChunkHeader), record.end() };
+}
+}
+
+TEST (AaxChunks, AreTheParameterChunkThenTheStateChunk)
+{
+    auto instance = LoadedAaxPlugin::get().makeInstance();
+    EXPECT_THAT (instance->chunkIds(), ::testing::ElementsAre (controlsChunk, stateChunk));
+
+    int32_t size = 0;
+    EXPECT_EQ (instance->parameters()->GetChunkByteSize (0x12345678u, &size), -20007);
+}
+
+TEST (AaxChunks, ParameterChunkHoldsEveryParameterButTheBypassAndStateChunkTheStateBlock)
+{
+    auto instance = LoadedAaxPlugin::get().makeInstance();
+
+    const auto controls = dataOf (instance->saveChunk (controlsChunk));
+    const std::string controlsText (controls.begin(), controls.end());
+    ASSERT_GE (controls.size(), 4u);
+    EXPECT_EQ (std::memcmp (controls.data(), "\x01\x01\x01\x01", 4), 0);
+
+    for (auto& id : instance->parameterIds())
+    {
+        const auto entry = std::string ("d_") + id + '\0';
+        if (id == "MasterBypassID")
+            EXPECT_EQ (controlsText.find (entry), std::string::npos);
+        else
+            EXPECT_NE (controlsText.find (entry), std::string::npos) << id;
+    }
+
+    const auto state = dataOf (instance->saveChunk (stateChunk));
+    ASSERT_GT (state.size(), 8u);
+    EXPECT_EQ (std::string (state.begin(), state.begin() + 4), "VC2!");
+    EXPECT_NE (std::string (state.begin(), state.end()).find ("<Lutora"), std::string::npos);
+}
+
+TEST (AaxChunks, RestoreEveryParameterInANewInstance)
+{
+    auto& plugin = LoadedAaxPlugin::get();
+    auto source = plugin.makeInstance();
+    setDistinctValues (*source);
+    const auto expected = valuesOf (*source);
+
+    const auto controls = source->saveChunk (controlsChunk);
+    const auto state = source->saveChunk (stateChunk);
+    ASSERT_FALSE (controls.empty());
+    ASSERT_FALSE (state.empty());
+
+    struct Case { const char* name; bool controls, state; };
+    for (const auto& c : { Case { "both chunks", true, true }, Case { "parameter chunk alone", true, false },
+                           Case { "state chunk alone", false, true } })
+    {
+        SCOPED_TRACE (c.name);
+        auto restored = plugin.makeInstance();
+
+        if (c.controls)
+        {
+            EXPECT_EQ (restored->loadChunk (controlsChunk, controls), 0);
+            restored->answerAutomationRequests();
+        }
+
+        if (c.state)
+        {
+            EXPECT_EQ (restored->loadChunk (stateChunk, state), 0);
+            restored->answerAutomationRequests();
+        }
+
+        const auto values = valuesOf (*restored);
+        ASSERT_EQ (values.size(), expected.size());
+
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR (values[i], expected[i], 1.0e-6) << restored->parameterIds()[i];
+
+        AAX_CBoolean same = 0;
+        EXPECT_EQ (restored->parameters()->CompareActiveChunk (reinterpret_cast<const ChunkHeader*> (controls.data()), &same), 0);
+        EXPECT_EQ (same, 1);
+    }
+}
+
+TEST (AaxChunks, MalformedChunksChangeNothing)
+{
+    auto instance = LoadedAaxPlugin::get().makeInstance();
+    setDistinctValues (*instance);
+    instance->answerAutomationRequests();
+    const auto before = valuesOf (*instance);
+    const auto goodControls = dataOf (instance->saveChunk (controlsChunk));
+
+    struct Malformed { std::string name; uint32_t chunkId; std::vector<uint8_t> record; };
+    std::vector<Malformed> cases;
+
+    for (const auto& block : malformedStateBlocks())
+    {
+        auto* bytes = static_cast<const uint8_t*> (block.bytes.getData());
+        cases.push_back ({ std::string ("state: ") + block.name, stateChunk,
+                           chunkRecord (stateChunk, std::vector<uint8_t> (bytes, bytes + block.bytes.getSize())) });
+    }
+
+    cases.push_back ({ "state: negative size", stateChunk, chunkRecord (stateChunk, nullptr, 0, -40) });
+
+    juce::Random random (0x5eed);
+    std::vector<uint8_t> noise (300);
+    for (auto& b : noise)
+        b = (uint8_t) random.nextInt (256);
+
+    auto cutAt = [&] (size_t n) { return std::vector<uint8_t> (goodControls.begin(), goodControls.begin() + (long) std::min (n, goodControls.size())); };
+    auto withoutMarker = goodControls;
+    withoutMarker[0] = 2;
+    auto unterminatedName = std::vector<uint8_t> { 1, 1, 1, 1, 'd', '_', 'I', 'n', 'L', 'e', 'v', 'e', 'l' };
+    auto unknownPrefixes = goodControls;
+    for (size_t i = 4; i + 1 < unknownPrefixes.size(); ++i)
+        if (unknownPrefixes[i] == 'd' && unknownPrefixes[i + 1] == '_')
+            unknownPrefixes[i] = 'x';
+
+    cases.push_back ({ "controls: empty", controlsChunk, chunkRecord (controlsChunk, {}) });
+    cases.push_back ({ "controls: marker only", controlsChunk, chunkRecord (controlsChunk, cutAt (4)) });
+    cases.push_back ({ "controls: no marker", controlsChunk, chunkRecord (controlsChunk, withoutMarker) });
+    cases.push_back ({ "controls: name without its end", controlsChunk, chunkRecord (controlsChunk, unterminatedName) });
+    cases.push_back ({ "controls: cut inside a value", controlsChunk, chunkRecord (controlsChunk, cutAt (18)) });
+    cases.push_back ({ "controls: unknown prefixes", controlsChunk, chunkRecord (controlsChunk, unknownPrefixes) });
+    cases.push_back ({ "controls: random bytes", controlsChunk, chunkRecord (controlsChunk, noise) });
+    cases.push_back ({ "controls: negative size", controlsChunk, chunkRecord (controlsChunk, nullptr, 0, -8) });
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        instance->loadChunk (c.chunkId, c.record);
+        instance->answerAutomationRequests();
+        EXPECT_EQ (valuesOf (*instance), before);
+
+        AAX_CBoolean same = 1;
+        if (c.chunkId == controlsChunk)
+            instance->parameters()->CompareActiveChunk (reinterpret_cast<const ChunkHeader*> (c.record.data()), &same);
+    }
+
+    // Random records of every length stay inside their data.
+    for (int length = 0; length < 120; ++length)
+    {
+        std::vector<uint8_t> bytes ((size_t) length);
+        for (auto& b : bytes)
+            b = (uint8_t) (random.nextInt (4) == 0 ? 0 : random.nextInt (256));
+        if (length >= 4 && random.nextBool())
+            std::memset (bytes.data(), 1, 4);
+
+        instance->loadChunk (controlsChunk, chunkRecord (controlsChunk, bytes));
+        instance->loadChunk (stateChunk, chunkRecord (stateChunk, bytes));
+    }
+
+    instance->answerAutomationRequests();
+    EXPECT_EQ (valuesOf (*instance), before);
+}
+
+TEST (AaxChunks, AreNotWrittenWithoutASizeRequest)
+{
+    auto instance = LoadedAaxPlugin::get().makeInstance();
+
+    for (const auto chunkId : { controlsChunk, stateChunk })
+    {
+        std::vector<uint8_t> record (sizeof (ChunkHeader) + 65536, 0);
+        EXPECT_EQ (instance->parameters()->WriteChunk (chunkId, reinterpret_cast<ChunkHeader*> (record.data())), -20008);
+    }
+}

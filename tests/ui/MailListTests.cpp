@@ -1,0 +1,284 @@
+// The newsletter sign-up panel against a small HTTP server on 127.0.0.1: what is sent, what the
+// user is told for each answer, and that waiting for the network never happens on the message
+// thread.
+#include "engine/LutoraAudioProcessor.h"
+#include "support/LocalHttpServer.h"
+#include "support/MessagePump.h"
+#include "support/TemporaryHome.h"
+#include "ui/LutoraProcessorEditor.h"
+#include "ui/dialogs/DialogComponent.h"
+#include "ui/maillist/MailListComponent.h"
+
+#include <gtest/gtest.h>
+
+using CA::MailListComponent;
+using CA::MailListEndpoints;
+
+namespace
+{
+    MailListEndpoints endpointsFor (const juce::String& service, const juce::StringArray& connectivity)
+    {
+        MailListEndpoints endpoints;
+        endpoints.encipheredServiceAddress = CA::ServiceAddressCipher::encipher (service);
+        endpoints.connectivityTestAddresses = connectivity;
+        return endpoints;
+    }
+
+    // The query of a recorded request line, decoded.
+    juce::StringPairArray queryOf (const juce::String& requestLine)
+    {
+        const auto target = requestLine.fromFirstOccurrenceOf (" ", false, false).upToLastOccurrenceOf (" ", false, false);
+        juce::StringPairArray query;
+
+        // The framework writes an empty value as the bare name.
+        for (const auto& field : juce::StringArray::fromTokens (target.fromFirstOccurrenceOf ("?", false, false), "&", {}))
+            query.set (juce::URL::removeEscapeChars (field.upToFirstOccurrenceOf ("=", false, false)),
+                       juce::URL::removeEscapeChars (field.fromFirstOccurrenceOf ("=", false, false)));
+
+        return query;
+    }
+
+    void typeAndSubmit (MailListComponent& panel, const juce::String& address)
+    {
+        panel.getEmailField().setText (address, false);
+        panel.getSubmitButton().triggerClick();
+        MessagePump::run (1);
+    }
+
+    bool reported (MailListComponent& panel)
+    {
+        return MessagePump::until ([&] { return ! panel.isRequestPending() && panel.getLastStatus().isNotEmpty(); });
+    }
+}
+
+TEST (MailListEndpoints, ServiceAddressIsStoredEncipheredAndReadBack)
+{
+    const juce::String address ("https://service.example/api/sign-up?list=news");
+    const auto stored = CA::ServiceAddressCipher::encipher (address);
+
+    EXPECT_FALSE (stored.contains ("service.example"));
+    EXPECT_EQ (CA::ServiceAddressCipher::decipher (stored), address);
+    EXPECT_EQ (CA::ServiceAddressCipher::decipher ("not base64 at all!"), juce::String());
+}
+
+TEST (MailListEndpoints, SettingsReplaceTheBuiltInAddressesOnlyWhereTheyAreGiven)
+{
+    TemporaryHome home;
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile settings (home.root().getChildFile ("test.settings"), options);
+
+    const auto builtIn = MailListEndpoints::builtIn();
+    ASSERT_EQ (builtIn.connectivityTestAddresses.size(), 6);
+    EXPECT_TRUE (builtIn.connectivityTestAddresses[0].startsWith ("http://"));
+    EXPECT_TRUE (builtIn.connectivityTestAddresses[3].startsWith ("https://"));
+
+    auto fromEmpty = MailListEndpoints::fromSettings (&settings);
+    EXPECT_EQ (fromEmpty.encipheredServiceAddress, builtIn.encipheredServiceAddress);
+    EXPECT_EQ (fromEmpty.connectivityTestAddresses, builtIn.connectivityTestAddresses);
+
+    settings.setValue (MailListEndpoints::serviceAddressKey, CA::ServiceAddressCipher::encipher ("http://127.0.0.1:1/x"));
+    settings.setValue (MailListEndpoints::connectivityAddressesKey, " http://127.0.0.1:2/\n http://127.0.0.1:3/ ");
+
+    const auto fromSettings = MailListEndpoints::fromSettings (&settings);
+    EXPECT_EQ (CA::ServiceAddressCipher::decipher (fromSettings.encipheredServiceAddress), "http://127.0.0.1:1/x");
+    EXPECT_EQ (fromSettings.connectivityTestAddresses, juce::StringArray ({ "http://127.0.0.1:2/", "http://127.0.0.1:3/" }));
+}
+
+TEST (MailListPanel, SendsOneGetWithTheFourFieldsAndOnlyTheAddressFilled)
+{
+    LocalHttpServer server;
+    MailListComponent panel (endpointsFor (server.address ("/subscribe"), { server.address() }));
+
+    typeAndSubmit (panel, "abc ");   // three letters and a space: sent as entered
+    ASSERT_TRUE (reported (panel));
+
+    const auto lines = server.requestLines();
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_TRUE (lines[0].startsWith ("GET /subscribe?"));
+
+    const auto query = queryOf (lines[0]);
+    EXPECT_EQ (query.getAllKeys(), juce::StringArray ({ "firstName", "lastName", "email", "vat" }));
+    EXPECT_EQ (query["email"], "abc ");
+    EXPECT_EQ (query["firstName"] + query["lastName"] + query["vat"], juce::String());
+}
+
+TEST (MailListPanel, TooShortAddressesSendNothing)
+{
+    LocalHttpServer server;
+    MailListComponent panel (endpointsFor (server.address(), { server.address() }));
+
+    for (const auto* text : { "", "  ", "ab", "  ab  " })
+    {
+        SCOPED_TRACE (text);
+        typeAndSubmit (panel, text);
+        EXPECT_EQ (panel.getLastStatus(), MailListComponent::invalidAddressText);
+        EXPECT_FALSE (panel.isRequestPending());
+    }
+
+    MessagePump::run (50);
+    EXPECT_EQ (server.requestCount(), 0);
+}
+
+TEST (MailListPanel, TellsTheUserWhatTheServiceAndTheConnectivityTestAnswered)
+{
+    struct Case
+    {
+        int serviceStatus;          // 0: the service cannot be reached
+        bool internetReachable;
+        const char* expected;
+    };
+
+    const Case cases[] {
+        { 200, true,  MailListComponent::thanksText },
+        { 201, true,  MailListComponent::serviceErrorText },
+        { 404, true,  MailListComponent::serviceErrorText },
+        { 500, true,  MailListComponent::serviceErrorText },
+        { 0,   true,  MailListComponent::serviceErrorText },
+        { 0,   false, MailListComponent::offlineText },
+        { 500, false, MailListComponent::offlineText },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.serviceStatus) + (c.internetReachable ? " online" : " offline"));
+
+        LocalHttpServer service, site;
+        service.respondWith (c.serviceStatus);
+
+        // The reachable site comes after an unreachable one, so every address is tried in turn.
+        juce::StringArray connectivity { LocalHttpServer::unreachableAddress() };
+
+        if (c.internetReachable)
+            connectivity.add (site.address());
+
+        const auto serviceAddress = c.serviceStatus == 0 ? LocalHttpServer::unreachableAddress ("/s") : service.address ("/s");
+        MailListComponent panel (endpointsFor (serviceAddress, connectivity));
+
+        typeAndSubmit (panel, "someone@example.com");
+        ASSERT_TRUE (reported (panel));
+        EXPECT_EQ (panel.getLastStatus(), c.expected);
+        EXPECT_EQ (site.requestCount(), c.serviceStatus == 200 || ! c.internetReachable ? 0 : 1);
+    }
+}
+
+TEST (MailListPanel, WaitingForTheServiceNeverHoldsTheMessageThread)
+{
+    LocalHttpServer service;
+    service.holdRequests (true);
+
+    auto panel = std::make_unique<MailListComponent> (endpointsFor (service.address ("/s"), { service.address() }));
+
+    // Submit returns while the service has not answered: the request runs on the panel's thread.
+    typeAndSubmit (*panel, "first@example.com");
+    ASSERT_TRUE (MessagePump::until ([&] { return service.requestCount() == 1; }));
+    EXPECT_TRUE (panel->isRequestPending());
+    EXPECT_TRUE (panel->getLastStatus().isEmpty());
+
+    // A second submit replaces the unanswered request rather than waiting for it.
+    typeAndSubmit (*panel, "second@example.com");
+    ASSERT_TRUE (MessagePump::until ([&] { return service.requestCount() == 2; }));
+    EXPECT_EQ (queryOf (service.requestLines()[1])["email"], "second@example.com");
+    EXPECT_TRUE (panel->getLastStatus().isEmpty());
+
+    // Closing cancels the unanswered request instead of waiting for a network time-out.
+    panel.reset();
+}
+
+//==============================================================================
+namespace
+{
+    struct MailListDialog : ::testing::Test
+    {
+        TemporaryHome home;
+        LocalHttpServer service;
+        std::unique_ptr<LutoraAudioProcessor> processor;
+        std::unique_ptr<LutoraProcessorEditor> editor;
+
+        void SetUp() override
+        {
+            processor = std::make_unique<LutoraAudioProcessor>();
+            auto* settings = processor->getSettingsFile();
+            ASSERT_NE (settings, nullptr);
+            settings->setValue (MailListEndpoints::serviceAddressKey, CA::ServiceAddressCipher::encipher (service.address ("/join")));
+            settings->setValue (MailListEndpoints::connectivityAddressesKey, service.address());
+            settings->setValue (CA::PluginEditor::showMailFormKey, "1");
+            settings->saveIfNeeded();
+
+            editor.reset (dynamic_cast<LutoraProcessorEditor*> (processor->createEditor()));
+            ASSERT_NE (editor, nullptr);
+            editor->showMailListDialog();
+        }
+
+        void TearDown() override
+        {
+            editor.reset();
+            processor.reset();
+        }
+
+        CA::DialogComponent& dialog()   { return *dynamic_cast<CA::DialogComponent*> (editor->getDialog()); }
+        MailListComponent& panel()      { return *dynamic_cast<MailListComponent*> (dialog().getContent()); }
+
+        juce::TextButton& button (const juce::String& text)
+        {
+            auto* view = dialog().getView();
+
+            for (int i = 0; i < view->getNumButtons(); ++i)
+                if (view->getButton (i)->getButtonText() == text)
+                    return *view->getButton (i);
+
+            throw std::runtime_error ("no button " + text.toStdString());
+        }
+
+        // The stored file as another instance would read it.
+        juce::String storedShowMailForm() const
+        {
+            juce::PropertiesFile::Options options;
+            options.storageFormat = juce::PropertiesFile::storeAsXML;
+            juce::PropertiesFile file (home.settingsFile(), options);
+            return file.containsKey (CA::PluginEditor::showMailFormKey) ? file.getValue (CA::PluginEditor::showMailFormKey)
+                                                                        : juce::String ("<absent>");
+        }
+    };
+}
+
+TEST_F (MailListDialog, ShowsThePanelWithExitRightmostAndDontShowAgain)
+{
+    ASSERT_NE (dynamic_cast<MailListComponent*> (dialog().getContent()), nullptr);
+    EXPECT_TRUE (dialog().isVisible());
+    EXPECT_GT (button ("Exit").getX(), button ("Don't Show Again").getX());
+    EXPECT_EQ (panel().getThreadName(), "CreateCustomer");
+}
+
+TEST_F (MailListDialog, SuccessClosesTheDialogAndEmptiesShowMailForm)
+{
+    typeAndSubmit (panel(), "guitarist@example.com");
+    ASSERT_TRUE (reported (panel()));
+    EXPECT_EQ (panel().getLastStatus(), MailListComponent::thanksText);
+    EXPECT_EQ (storedShowMailForm(), "1");
+
+    ASSERT_TRUE (MessagePump::until ([&] { return ! dialog().isVisible(); }));
+    EXPECT_EQ (storedShowMailForm(), "");
+    EXPECT_EQ (editor->getDialog(), &dialog());   // hidden, still held
+}
+
+TEST_F (MailListDialog, ExitOnlyHidesTheDialog)
+{
+    button ("Exit").triggerClick();
+    MessagePump::run (10);
+
+    EXPECT_FALSE (dialog().isVisible());
+    EXPECT_EQ (storedShowMailForm(), "1");
+}
+
+TEST_F (MailListDialog, FailureKeepsTheDialogOpen)
+{
+    service.respondWith (503);
+    typeAndSubmit (panel(), "guitarist@example.com");
+    ASSERT_TRUE (reported (panel()));
+    EXPECT_EQ (panel().getLastStatus(), MailListComponent::serviceErrorText);
+
+    MessagePump::run (MailListComponent::closeAfterSuccessMs + 200);
+    EXPECT_TRUE (dialog().isVisible());
+    EXPECT_EQ (storedShowMailForm(), "1");
+}
