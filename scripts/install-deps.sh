@@ -13,6 +13,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wine
     xvfb xauth imagemagick xdotool
+    libgl-dev libgl1-mesa-dri
 )
 
 missing=()

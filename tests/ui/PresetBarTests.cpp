@@ -607,3 +607,14 @@ TEST_F (PresetBar, TheShippedFactoryPresetsAreListedReadOnlyAndLoadThroughTheBar
         editor->closeDialog();
     }
 }
+
+TEST_F (PresetBar, AFolderLinkBackUpTheTreeIsNotFollowed)
+{
+    writePreset (userFolder().getChildFile ("a.xml"), 20.0f);
+    writePreset (userFolder().getChildFile ("Sub/b.xml"), 20.0f);
+    ASSERT_TRUE (userFolder().createSymbolicLink (userFolder().getChildFile ("Sub/loop"), true));
+    ASSERT_TRUE (userFolder().getChildFile ("Sub").createSymbolicLink (userFolder().getChildFile ("Sub/self"), true));
+    openEditor();
+
+    EXPECT_EQ (tableOf (bar(), userFolder()), juce::StringArray ({ "0 Default", "1 Sub/b.xml", "2 a.xml" }));
+}

@@ -20,8 +20,18 @@ namespace
     const juce::Identifier currentPresetProperty ("CurrentPreset");
     constexpr const char* defaultPresetName = "Default";
 
-    // Deep enough for any real folder tree; stops a folder link that points back up the tree.
+    // Deep enough for any real folder tree; stops chains of folder links that loop.
     constexpr int maxFolderDepth = 32;
+
+    // A link to the folder that holds it, or to a folder above, would list the tree again and again.
+    bool linksBackUp (const juce::File& entry, const juce::File& folder)
+    {
+        if (! entry.isSymbolicLink())
+            return false;
+
+        const auto target = entry.getLinkedTarget();
+        return folder == target || folder.isAChildOf (target);
+    }
 
     bool isPresetFile (const juce::File& file)
     {
@@ -205,7 +215,10 @@ void ToolBar::scanPresetFolder (const juce::File& folder, int& runningIndex, con
     for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
     {
         if (entry.isDirectory())
-            folders.add (entry);
+        {
+            if (! linksBackUp (entry, folder))
+                folders.add (entry);
+        }
         else if (isPresetFile (entry))
             files.add (entry);
     }

@@ -1,0 +1,348 @@
+#include "hosting/CabinetPanel.h"
+
+#include "engine/PluginProcessor.h"
+#include "hosting/UserIrElement.h"
+#include "ui/dialogs/FileChooserComponent.h"
+#include "ui/dialogs/ManageDialogComponent.h"
+
+
+namespace CA
+{
+namespace
+{
+    // One per run: a missing file in a row of attempts is reported once, until a load works or
+    // another mode re-arms it.
+    bool missingIrWarningArmed = true;
+
+    // The name between the last backslash or slash and the last dot after it.
+    juce::String fileNameWithoutExtension (const juce::String& path)
+    {
+        const auto slash = juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/'));
+        const auto name = path.substring (slash + 1);
+        const auto dot = name.lastIndexOfChar ('.');
+        return dot >= 0 ? name.substring (0, dot) : name;
+    }
+}
+
+CabinetPanel::CabinetPanel (PluginProcessor& processorToUse)
+    : processor (processorToUse)
+{
+    formats.registerBasicFormats();
+    chooseFile = [this] (int flags, const juce::File& start, const juce::String& wildcard,
+                         std::function<void (const juce::File&)> onChosen)
+    {
+        // The editor's own chooser, as an overlay over the editor the panel lives in.
+        auto* dialogs = dynamic_cast<ManageDialogComponent*> (processor.getActiveEditor());
+
+        if (dialogs == nullptr)
+            return;
+
+        dialogs->showDialog (new FileChooserComponent ({}, {}, flags, start,
+                                                       [onChosen] (FileChooserComponent* chooser, void*, bool confirmed)
+                                                       {
+                                                           const auto result = chooser->getResultFile();
+
+                                                           if (confirmed && result != juce::File())
+                                                               onChosen (result);
+                                                       },
+                                                       this, wildcard));
+    };
+    defaultIrFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
+
+    mic1PositionLabel = &ownMic1Position;
+    mic2PositionLabel = &ownMic2Position;
+    cabinetLabel = &ownCabinet;
+    mic1TypeLabel = &ownMic1Type;
+    mic2TypeLabel = &ownMic2Type;
+
+    for (auto* c : std::initializer_list<juce::Component*> { &ownMic1Position, &ownMic2Position, &ownCabinet, &ownMic1Type,
+                                                            &ownMic2Type, &irList, &irNameLabel, &graph,
+                                                            &chooseFileButton, &chooseFolderButton, &rescanButton })
+        addAndMakeVisible (c);
+
+    for (auto* b : { &chooseFileButton, &chooseFolderButton, &rescanButton })
+        b->addListener (this);
+
+    graph.setCoefficients (nullptr, 0);
+}
+
+CabinetPanel::~CabinetPanel()
+{
+    for (auto* b : { &chooseFileButton, &chooseFolderButton, &rescanButton })
+        b->removeListener (this);
+}
+
+void CabinetPanel::resized()
+{
+    auto area = getLocalBounds().reduced (4);
+    auto labels = area.removeFromTop (20);
+    const auto w = labels.getWidth() / 5;
+
+    for (auto* label : { &ownCabinet, &ownMic1Type, &ownMic1Position, &ownMic2Type, &ownMic2Position })
+        label->setBounds (labels.removeFromLeft (w));
+
+    auto buttons = area.removeFromTop (24);
+    for (auto* b : { &chooseFileButton, &chooseFolderButton, &rescanButton })
+        b->setBounds (buttons.removeFromLeft (buttons.getWidth() / 3 + 1).reduced (2));
+
+    irNameLabel.setBounds (area.removeFromTop (20));
+    irList.setBounds (area.removeFromLeft (area.getWidth() / 3));
+    graph.setBounds (area);
+}
+
+//==============================================================================
+juce::String CabinetPanel::displayName (const juce::String& key, const juce::StringArray& keys,
+                                        const juce::HashMap<juce::String, juce::String>& names) const
+{
+    const auto index = juce::roundToInt (processor.getParameterFloat (key));
+    return names[keys[index]];   // an index past the keys looks up the empty key
+}
+
+void CabinetPanel::updateTypeLabels()
+{
+    const auto setIfBoth = [this] (juce::Label* label, const char* parameterID, const std::function<juce::String (juce::RangedAudioParameter&)>& text)
+    {
+        if (label == nullptr)
+            return;
+
+        if (auto* parameter = processor.valueTreeState.getParameter (parameterID))
+            label->setText (text (*parameter), juce::dontSendNotification);
+    };
+
+    const auto valueText = [] (juce::RangedAudioParameter& p) { return p.getCurrentValueAsText(); };
+    setIfBoth (mic1PositionLabel, "Mic1Pos", valueText);
+    setIfBoth (mic2PositionLabel, "Mic2Pos", valueText);
+    setIfBoth (cabinetLabel, "CabType", [this] (auto&) { return displayName ("CabType", cabinetKeys, cabinetNames); });
+    setIfBoth (mic1TypeLabel, "Mic1Type", [this] (auto&) { return displayName ("Mic1Type", microphoneKeys, microphoneNames); });
+    setIfBoth (mic2TypeLabel, "Mic2Type", [this] (auto&) { return displayName ("Mic2Type", microphoneKeys, microphoneNames); });
+}
+
+juce::String CabinetPanel::storedIrPath() const
+{
+    const auto text = processor.extensionState.getValue (irPathProperty).toString();
+    UserIrElement element;
+    return UserIrElement::parse (text, element) ? element.path : text;
+}
+
+void CabinetPanel::restoreFromState()
+{
+    const auto folder = processor.valueTreeState.state.getProperty (irFolderProperty, defaultIrFolder).toString();
+    setIrFolder (folder);
+
+    const auto text = processor.extensionState.getValue (irPathProperty).toString();
+    UserIrElement element;
+
+    if (UserIrElement::parse (text, element))
+    {
+        if (element.sampleRate > 0.0)
+            graph.sampleRate = element.sampleRate;
+
+        restoreUserIr (element.path, element.data);
+    }
+    else if (text.isNotEmpty() && juce::File::isAbsolutePath (text) && juce::File (text).existsAsFile())
+    {
+        tryLoadUserIr (text, true);
+    }
+    else
+    {
+        irList.deselectAllRows();
+        irNameLabel.setText ({}, juce::dontSendNotification);
+        graph.setCoefficients (nullptr, 0);
+    }
+}
+
+void CabinetPanel::setIrFolder (const juce::String& folder)
+{
+    if (folder == currentFolder)
+        return;
+
+    irList.paths.clear();
+    irList.folder = folder;
+
+    if (juce::File::isAbsolutePath (folder))
+    {
+        auto files = juce::File (folder).findChildFiles (juce::File::findFiles, true, "*.wav");
+        files.sort();
+
+        for (const auto& file : files)
+            irList.paths.add (file.getFullPathName());
+    }
+
+    irList.updateContent();
+    irList.selectRowByText (storedIrPath());
+    irList.repaint();
+
+    auto& state = processor.valueTreeState.state;
+    if (state.getProperty (irFolderProperty).toString() != folder || ! state.hasProperty (irFolderProperty))
+        state.setProperty (irFolderProperty, folder, nullptr);
+
+    currentFolder = folder;
+}
+
+void CabinetPanel::restoreUserIr (const juce::String& path, const juce::String& data)
+{
+    if (path == currentIrPath)
+        return;
+
+    irList.selectRowByText (path);
+    irNameLabel.setText (fileNameWithoutExtension (path), juce::dontSendNotification);
+
+    if (data.isNotEmpty())
+    {
+        const auto samples = UserIrElement::decodeSamples (data);
+        graph.setCoefficients (samples.getRawDataPointer(), samples.size());
+    }
+
+    currentIrPath = path;
+}
+
+bool CabinetPanel::loadUserIr (const juce::String& path, bool restoring)
+{
+    if (path == currentIrPath || path.isEmpty() || ! juce::File::isAbsolutePath (path) || juce::File (path).isDirectory())
+        return false;
+
+    const juce::File file (path);
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    // A file no format can read leaves the current response where it is.
+    if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples <= 0
+        || reader->lengthInSamples > std::numeric_limits<int>::max())
+    {
+        irList.selectRowByText (currentIrPath);
+        showMessage (unreadableIrMessage + path);
+        return false;
+    }
+
+    irList.selectRowByText (path);
+    irNameLabel.setText (fileNameWithoutExtension (path), juce::dontSendNotification);
+
+    juce::AudioBuffer<float> samples (1, (int) reader->lengthInSamples);
+    samples.clear();
+    reader->read (samples.getArrayOfWritePointers(), 1, 0, samples.getNumSamples());
+
+    if (! restoring)
+    {
+        processor.undoManager.beginNewTransaction();
+        processor.extensionState.setValue (irPathProperty, UserIrElement::createText (path, samples, reader->sampleRate));
+    }
+
+    graph.sampleRate = reader->sampleRate;
+    graph.setCoefficients (samples.getReadPointer (0), samples.getNumSamples());
+    currentIrPath = path;
+    return true;
+}
+
+void CabinetPanel::tryLoadUserIr (const juce::String& path, bool restoring)
+{
+    if (path.isEmpty())
+    {
+        clearUserIr();
+        return;
+    }
+
+    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+    {
+        loadUserIr (path, restoring);
+        missingIrWarningArmed = true;
+        return;
+    }
+
+    if (juce::roundToInt (processor.getParameterFloat ("CabMode")) != 1)
+    {
+        missingIrWarningArmed = true;
+        return;
+    }
+
+    if (missingIrWarningArmed)
+    {
+        clearUserIr();
+        showMessage (missingIrMessage + path);
+        missingIrWarningArmed = false;
+    }
+}
+
+void CabinetPanel::clearUserIr()
+{
+    irList.selectRowByText ({});
+    irNameLabel.setText ({}, juce::dontSendNotification);
+
+    if (currentIrPath.isNotEmpty())
+    {
+        graph.setCoefficients (nullptr, 0);
+        graph.repaint();
+        currentIrPath.clear();
+    }
+}
+
+//==============================================================================
+void CabinetPanel::showMessage (const juce::String& text)
+{
+    if (auto* dialogs = dynamic_cast<ManageDialogComponent*> (processor.getActiveEditor()))
+        dialogs->showMessage (text, this);
+}
+
+void CabinetPanel::storeSetting (const juce::String& key, const juce::File& value)
+{
+    if (auto* settings = processor.getSettingsFile())
+    {
+        settings->setValue (key, value.getFullPathName());
+        settings->saveIfNeeded();
+    }
+}
+
+void CabinetPanel::buttonClicked (juce::Button* button)
+{
+    auto* settings = processor.getSettingsFile();
+    const auto stored = [settings] (const juce::String& key, juce::File::SpecialLocationType fallback)
+    {
+        const auto value = settings != nullptr ? settings->getValue (key) : juce::String();
+        return juce::File::isAbsolutePath (value) ? juce::File (value) : juce::File::getSpecialLocation (fallback);
+    };
+
+    juce::Component::SafePointer<CabinetPanel> safeThis (this);
+
+    if (button == &chooseFileButton)
+    {
+        chooseFile (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                    stored (fileSettingsKey, juce::File::commonDocumentsDirectory), "*.wav",
+                    [safeThis] (const juce::File& file)
+                    {
+                        if (safeThis == nullptr)
+                            return;
+
+                        safeThis->storeSetting (safeThis->fileSettingsKey, file);
+                        safeThis->loadUserIr (file.getFullPathName(), false);
+                    });
+    }
+    else if (button == &chooseFolderButton)
+    {
+        chooseFile (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                    stored (folderSettingsKey, juce::File::userDesktopDirectory), {},
+                    [safeThis] (const juce::File& folder)
+                    {
+                        if (safeThis == nullptr)
+                            return;
+
+                        safeThis->storeSetting (safeThis->folderSettingsKey, folder);
+                        safeThis->setIrFolder (folder.getFullPathName());
+                    });
+    }
+    else if (button == &rescanButton)
+    {
+        currentFolder.clear();
+        setIrFolder (rescanFolder);
+    }
+}
+
+juce::String CabinetPanel::panToText (float pan)
+{
+    const auto magnitude = std::abs (pan);
+
+    if (magnitude < 0.001f)
+        return "<0>";
+
+    // Halves go to the even neighbour, as the default rounding mode does.
+    const auto percent = (int) std::nearbyint (magnitude * 100.0f);
+    return juce::String (percent) + (pan < 0.0f ? " L" : " R");
+}
+}

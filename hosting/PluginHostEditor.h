@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/editor/PluginEditor.h"
+
+namespace CA
+{
+class PluginHostProcessor;
+class PluginListWindow;
+
+// The editor of a plug-in host: opens, finds and closes one window per hosted plug-in and the
+// window of the plug-in list, and shows hosting errors in its overlay.
+class PluginHostEditor : public PluginEditor
+{
+public:
+    explicit PluginHostEditor (PluginHostProcessor& hostProcessor);
+    ~PluginHostEditor() override;
+
+    virtual void showPluginError (const juce::String& text);
+
+    void addPluginsToMenu (juce::PopupMenu& menu) const;
+
+    juce::DocumentWindow* getOrCreatePluginWindow (int slot);
+    void showPluginWindow (int slot);
+    void closePluginWindow (int slot);
+    void closeAllPluginWindows();
+    void showPluginListWindow();
+
+    PluginHostProcessor& getHostProcessor() const noexcept     { return hostProcessor; }
+    juce::DocumentWindow* getPluginWindow (int slot) const      { return pluginWindows[slot]; }
+    PluginListWindow* getPluginListWindow() const noexcept     { return pluginListWindow.get(); }
+
+private:
+    friend class PluginListWindow;
+
+    PluginHostProcessor& hostProcessor;
+    juce::OwnedArray<juce::DocumentWindow> pluginWindows;
+    std::unique_ptr<PluginListWindow> pluginListWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginHostEditor)
+};
+}

@@ -1,0 +1,74 @@
+#include "hosting/PluginWindow.h"
+
+#include "hosting/PluginHostEditor.h"
+#include "hosting/PluginHostProcessor.h"
+
+namespace CA
+{
+namespace
+{
+    juce::String windowTitle (PluginHostEditor& owner, juce::AudioPluginInstance& instance, int slot, bool severalSlots)
+    {
+        auto title = owner.getHostProcessor().getName();
+
+        if (severalSlots)
+            title << " Slot " << (slot + 1);
+
+        return title + " - " + instance.getName();
+    }
+}
+
+// The keys are spelt as the framework has always stored them.
+juce::String PluginWindow::positionPropertyId (int slot)    { return "pluiginWindowPos" + juce::String (slot); }
+juce::String PluginWindow::showPropertyId (int slot)        { return "pluiginWindowShow" + juce::String (slot); }
+
+PluginWindow::PluginWindow (PluginHostEditor& ownerToUse, juce::AudioPluginInstance& instance, int slotToUse, bool severalSlots)
+    : juce::DocumentWindow (windowTitle (ownerToUse, instance, slotToUse, severalSlots), juce::Colours::black,
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
+      slot (slotToUse),
+      owner (ownerToUse)
+{
+    const auto& state = owner.getHostProcessor().valueTreeState.state;
+    restoreWindowStateFromString (state.getProperty (positionPropertyId (slot), juce::String()).toString());
+    setStateProperty (showPropertyId (slot), true);
+
+    if (auto* editor = instance.createEditorIfNeeded())
+        setContentOwned (editor, true);
+
+    setVisible (true);
+}
+
+PluginWindow::~PluginWindow()
+{
+    storePosition();
+    clearContentComponent();
+}
+
+void PluginWindow::setStateProperty (const juce::String& id, const juce::var& value)
+{
+    auto& state = owner.getHostProcessor().valueTreeState.state;
+
+    if (state.getProperty (id) != value || ! state.hasProperty (id))
+        state.setProperty (id, value, nullptr);
+}
+
+void PluginWindow::storePosition()
+{
+    // A minimised or hidden window has no position worth keeping.
+    if (isShowing())
+        setStateProperty (positionPropertyId (slot), getWindowStateAsString());
+}
+
+void PluginWindow::moved()
+{
+    storePosition();
+    juce::DocumentWindow::moved();
+}
+
+void PluginWindow::closeButtonPressed()
+{
+    storePosition();
+    setStateProperty (showPropertyId (slot), false);
+    owner.closePluginWindow (slot);   // deletes this window
+}
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace CA
+{
+class PluginHostEditor;
+
+// One desktop window per hosted plug-in, showing the plug-in's own editor. Its position and
+// whether it is open are kept in the host's state, so a project reopens its windows in place.
+class PluginWindow : public juce::DocumentWindow
+{
+public:
+    PluginWindow (PluginHostEditor& owner, juce::AudioPluginInstance& instance, int slot, bool severalSlots);
+    ~PluginWindow() override;
+
+    static juce::String positionPropertyId (int slot);
+    static juce::String showPropertyId (int slot);
+
+    float getDesktopScaleFactor() const override        { return 1.0f; }
+    void moved() override;
+    void closeButtonPressed() override;
+
+    int getSlot() const noexcept                        { return slot; }
+
+private:
+    void storePosition();
+    void setStateProperty (const juce::String& id, const juce::var& value);
+
+    const int slot;
+    PluginHostEditor& owner;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindow)
+};
+}

@@ -1,0 +1,55 @@
+#include "hosting/UserIrElement.h"
+
+namespace CA
+{
+juce::String UserIrElement::encodeSamples (const float* samples, int numSamples)
+{
+    juce::MemoryOutputStream stream;
+
+    for (int i = 0; i < numSamples; ++i)
+        stream.writeFloat (samples[i]);   // little-endian, as the stored form always was
+
+    return stream.getMemoryBlock().toBase64Encoding();
+}
+
+juce::Array<float> UserIrElement::decodeSamples (const juce::String& data)
+{
+    juce::Array<float> samples;
+    juce::MemoryBlock block;
+
+    if (data.isEmpty() || ! block.fromBase64Encoding (data))
+        return samples;
+
+    juce::MemoryInputStream stream (block, false);
+
+    for (auto n = block.getSize() / sizeof (float); n > 0; --n)
+        samples.add (stream.readFloat());
+
+    return samples;
+}
+
+juce::String UserIrElement::createText (const juce::String& path, const juce::AudioBuffer<float>& samples, double sampleRate)
+{
+    juce::XmlElement root ("IR");
+    root.setAttribute ("path", path);
+    root.setAttribute ("data", samples.getNumChannels() > 0 ? encodeSamples (samples.getReadPointer (0), samples.getNumSamples())
+                                                            : juce::String());
+    root.setAttribute ("sampleRate", juce::String ((juce::int64) sampleRate));
+    root.setAttribute ("ch", "1");
+    return root.toString();
+}
+
+bool UserIrElement::parse (const juce::String& text, UserIrElement& result)
+{
+    const auto root = juce::parseXML (text);
+
+    if (root == nullptr || root->getTagName() != "IR")
+        return false;
+
+    result.path = root->getStringAttribute ("path");
+    result.data = root->getStringAttribute ("data");
+    result.sampleRate = root->getDoubleAttribute ("sampleRate", 0.0);
+    result.channels = root->getIntAttribute ("ch", 0);
+    return true;
+}
+}

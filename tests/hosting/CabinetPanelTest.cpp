@@ -1,0 +1,321 @@
+#include "HostingFixtures.h"
+#include "hosting/CabinetPanel.h"
+#include "hosting/UserIrElement.h"
+#include "ui/dialogs/FileChooserComponent.h"
+
+using HostingTest::shownText;
+
+namespace
+{
+    // A processor with the cabinet's parameters and the extension property the panel uses.
+    class CabinetProcessor : public HostingTest::MinimalProcessor<CA::PluginProcessor>
+    {
+    public:
+        CabinetProcessor()
+            : MinimalProcessor ("Cabinet", BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
+                                                            .withOutput ("Out", juce::AudioChannelSet::stereo()))
+        {
+            addParameterWithListener (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "CabType", 1 }, "Cabinet", 0.0f, 4.0f, 0.0f));
+            addParameterWithListener (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "CabMode", 1 }, "Mode", 0.0f, 2.0f, 0.0f));
+            addParameterWithListener (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Mic1Type", 1 }, "Mic 1", 0.0f, 3.0f, 0.0f));
+            addParameterWithListener (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Mic2Type", 1 }, "Mic 2", 0.0f, 3.0f, 0.0f));
+            addParameterWithListener (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Mic1Pos", 1 }, "Mic 1 position", 0.0f, 1.0f, 0.25f));
+            addParameterWithListener (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Mic2Pos", 1 }, "Mic 2 position", 0.0f, 1.0f, 0.75f));
+            extensionState.addParameter (CA::CabinetPanel::irPathProperty, juce::String());
+            initProcessor (false);
+        }
+
+        juce::AudioProcessorEditor* createEditor() override         { return new CA::PluginEditor (*this); }
+        void releaseResources() override                            {}
+
+        void setMode (int mode)
+        {
+            auto* p = valueTreeState.getParameter ("CabMode");
+            p->setValueNotifyingHost (p->convertTo0to1 ((float) mode));
+        }
+    };
+
+    juce::File writeResponse (const juce::File& file, juce::AudioFormat& format, double rate, const std::vector<float>& left,
+                              float rightValue = 0.75f)
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::AudioBuffer<float> buffer (2, (int) left.size());
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            buffer.setSample (0, i, left[(size_t) i]);
+            buffer.setSample (1, i, rightValue);
+        }
+
+        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+        const auto bits = format.getPossibleBitDepths().contains (32) ? 32 : 24;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), rate, 2, bits, {}, 0));
+        if (writer != nullptr)
+        {
+            stream.release();
+            writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        }
+        return file;
+    }
+
+    struct CabinetPanelTest : ::testing::Test
+    {
+        TemporaryHome home;
+        CabinetProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditorIfNeeded() };
+        CA::CabinetPanel panel { processor };
+        juce::File folder = home.root().getChildFile ("irs");
+        juce::WavAudioFormat wav;
+
+        juce::String irPath()       { return processor.extensionState.getValue ("IrPath").toString(); }
+        juce::String message()      { return shownText (dynamic_cast<CA::PluginEditor&> (*editor).getDialog()); }
+        void dismissMessage()       { dynamic_cast<CA::PluginEditor&> (*editor).closeDialog(); }
+        juce::Array<float> graphTaps()
+        {
+            juce::Array<float> taps;
+            taps.addArray (panel.graph.getCoefficients().coefficients);
+            return taps;
+        }
+    };
+}
+
+TEST_F (CabinetPanelTest, ALoadedResponseIsStoredInTheStateWithItsFirstChannelAndComesBack)
+{
+    // AIFF keeps a fractional rate: the stored rate is its whole part.
+    juce::AiffAudioFormat aiff;
+    const auto file = writeResponse (folder.getChildFile ("Room.v2.aif"), aiff, 44100.9, { 0.5f, -0.5f, 0.25f, 0.0f });
+
+    ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
+    EXPECT_EQ (panel.irNameLabel.getText(), "Room.v2");
+    EXPECT_EQ (panel.getCurrentIrPath(), file.getFullPathName());
+    EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, -0.5f, 0.25f, 0.0f }));
+
+    const auto text = irPath();
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    const auto root = juce::parseXML (text);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getTagName(), "IR");
+    EXPECT_EQ (root->getStringAttribute ("path"), file.getFullPathName());
+    EXPECT_EQ (root->getStringAttribute ("sampleRate"), "44100");
+    EXPECT_EQ (root->getStringAttribute ("ch"), "1");
+    EXPECT_EQ (CA::UserIrElement::decodeSamples (root->getStringAttribute ("data")), juce::Array<float> ({ 0.5f, -0.5f, 0.25f, 0.0f }));
+
+    // Raw form: four little-endian floats behind JUCE's size prefix.
+    juce::MemoryBlock raw;
+    ASSERT_TRUE (raw.fromBase64Encoding (root->getStringAttribute ("data")));
+    ASSERT_EQ (raw.getSize(), 16u);
+    EXPECT_EQ ((unsigned char) raw[3], 0x3f);   // 0.5f = 00 00 00 3f
+
+    // Undo takes the loaded response back out of the state.
+    processor.undoManager.undo();
+    EXPECT_EQ (irPath(), "");
+
+    // Another panel on the same state shows the response from the state alone, file or not.
+    processor.undoManager.redo();
+    file.deleteFile();
+    CA::CabinetPanel restored (processor);
+    restored.restoreFromState();
+    EXPECT_EQ (restored.getCurrentIrPath(), file.getFullPathName());
+    EXPECT_EQ (restored.irNameLabel.getText(), "Room.v2");
+    EXPECT_EQ (restored.graph.getCoefficients().coefficients.size(), 4);
+}
+
+TEST_F (CabinetPanelTest, IrPathTextsThatAreNotIrDocumentsAreTreatedAsPlainPaths)
+{
+    const auto file = writeResponse (folder.getChildFile ("Plain.wav"), wav, 48000.0, { 0.5f, 0.5f });
+
+    const struct { const char* name; juce::String text; bool loads; } cases[] = {
+        { "plain path of an existing file", file.getFullPathName(), true },
+        { "lower-case root", "<?xml version=\"1.0\"?><ir path=\"" + file.getFullPathName() + "\" data=\"\"/>", false },
+        { "nonsense", "not a path at all", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CabinetProcessor p;
+        p.extensionState.setValue ("IrPath", c.text);
+        CA::CabinetPanel view (p);
+        view.restoreFromState();
+        EXPECT_EQ (view.getCurrentIrPath(), c.loads ? file.getFullPathName() : juce::String());
+        EXPECT_EQ (view.graph.getCoefficients().coefficients.size(), c.loads ? 2 : 1);
+        EXPECT_EQ (p.extensionState.getValue ("IrPath").toString(), c.text) << "restoring writes nothing";
+    }
+}
+
+TEST_F (CabinetPanelTest, AnUnreadableFileKeepsTheCurrentResponseAndSaysSo)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    const auto bad = folder.getChildFile ("Broken.wav");
+    bad.replaceWithText ("RIFF? not really");
+
+    ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    const auto stored = irPath();
+
+    EXPECT_FALSE (panel.loadUserIr (bad.getFullPathName(), false));
+    EXPECT_EQ (panel.getCurrentIrPath(), good.getFullPathName());
+    EXPECT_EQ (panel.irNameLabel.getText(), "Good");
+    EXPECT_EQ (irPath(), stored);
+    EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, 0.25f }));
+    EXPECT_EQ (message(), CA::CabinetPanel::unreadableIrMessage + bad.getFullPathName());
+}
+
+TEST_F (CabinetPanelTest, LoadingTheSamePathAgainChangesNothing)
+{
+    const auto file = writeResponse (folder.getChildFile ("Same.wav"), wav, 48000.0, { 0.5f });
+    ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
+
+    processor.extensionState.setValue ("IrPath", "changed elsewhere");
+    EXPECT_FALSE (panel.loadUserIr (file.getFullPathName(), false));
+    EXPECT_EQ (irPath(), "changed elsewhere");
+}
+
+TEST_F (CabinetPanelTest, AMissingFileIsReportedOnceInStoredResponseModeOnly)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f });
+    const auto missing = folder.getChildFile ("Gone.wav").getFullPathName();
+
+    // Another mode: nothing happens, and the warning is armed.
+    panel.loadUserIr (good.getFullPathName(), false);
+    panel.tryLoadUserIr (missing, false);
+    EXPECT_EQ (panel.getCurrentIrPath(), good.getFullPathName());
+    EXPECT_EQ (message(), "");
+
+    processor.setMode (1);
+    panel.tryLoadUserIr (missing, false);
+    EXPECT_EQ (panel.getCurrentIrPath(), "");
+    EXPECT_EQ (panel.graph.getCoefficients().coefficients.size(), 1);
+    EXPECT_EQ (message(), CA::CabinetPanel::missingIrMessage + missing);
+
+    dismissMessage();
+    panel.tryLoadUserIr (missing, false);
+    EXPECT_EQ (message(), "") << "once per run of failures";
+
+    panel.tryLoadUserIr (good.getFullPathName(), false);   // a load re-arms it
+    panel.tryLoadUserIr (missing, false);
+    EXPECT_EQ (message(), CA::CabinetPanel::missingIrMessage + missing);
+
+    panel.tryLoadUserIr ({}, false);
+    EXPECT_EQ (panel.getCurrentIrPath(), "");
+}
+
+TEST_F (CabinetPanelTest, TheFolderListIsBuiltOncePerFolderAndAgainOnRescan)
+{
+    const auto a = writeResponse (folder.getChildFile ("A.wav"), wav, 48000.0, { 0.5f });
+    const auto b = writeResponse (folder.getChildFile ("sub/B.wav"), wav, 48000.0, { 0.25f });
+    folder.getChildFile ("notes.txt").replaceWithText ("x");
+    processor.extensionState.setValue ("IrPath", b.getFullPathName());
+
+    panel.setIrFolder (folder.getFullPathName());
+    EXPECT_EQ (panel.irList.paths, juce::StringArray (a.getFullPathName(), b.getFullPathName()));
+    EXPECT_EQ (panel.irList.getSelectedRow(), 1) << "the stored response is selected";
+    EXPECT_EQ (processor.valueTreeState.state.getProperty ("irFolder").toString(), folder.getFullPathName());
+    EXPECT_EQ (panel.getCurrentIrPath(), "") << "selecting the stored row loads nothing";
+
+    const auto c = writeResponse (folder.getChildFile ("C.wav"), wav, 48000.0, { 0.125f });
+    panel.setIrFolder (folder.getFullPathName());
+    EXPECT_EQ (panel.irList.paths.size(), 2) << "the same folder is not scanned again";
+
+    panel.rescanFolder = folder.getFullPathName();
+    panel.rescanButton.triggerClick();
+    HostingTest::pump();
+    EXPECT_TRUE (panel.irList.paths.contains (c.getFullPathName()));
+
+    // Choosing a row loads it.
+    panel.irList.selectRow (0);
+    EXPECT_EQ (panel.getCurrentIrPath(), a.getFullPathName());
+}
+
+TEST_F (CabinetPanelTest, ChoosersStartWhereTheLastChoiceWasAndRememberTheNewOne)
+{
+    const auto file = writeResponse (folder.getChildFile ("Chosen.wav"), wav, 48000.0, { 0.5f });
+    juce::Array<int> flags;
+    juce::StringArray wildcards;
+    juce::Array<juce::File> starts;
+    juce::File answer;
+
+    panel.chooseFile = [&] (int f, const juce::File& start, const juce::String& wildcard, std::function<void (const juce::File&)> done)
+    {
+        flags.add (f);
+        starts.add (start);
+        wildcards.add (wildcard);
+        done (answer);
+    };
+
+    answer = file;
+    panel.chooseFileButton.triggerClick();
+    HostingTest::pump();
+    answer = folder;
+    panel.chooseFolderButton.triggerClick();
+    HostingTest::pump();
+    panel.chooseFileButton.triggerClick();
+    HostingTest::pump();
+
+    EXPECT_EQ (flags, juce::Array<int> ({ 5, 9, 5 }));
+    EXPECT_EQ (wildcards, juce::StringArray ({ "*.wav", "", "*.wav" }));
+    EXPECT_EQ (starts[0], juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory));
+    EXPECT_EQ (starts[1], juce::File::getSpecialLocation (juce::File::userDesktopDirectory));
+    EXPECT_EQ (starts[2], file);
+    EXPECT_EQ (panel.getCurrentIrPath(), file.getFullPathName());
+    EXPECT_EQ (panel.getCurrentFolder(), folder.getFullPathName());
+    EXPECT_EQ (processor.getSettingsFile()->getValue (panel.folderSettingsKey), folder.getFullPathName());
+}
+
+TEST_F (CabinetPanelTest, TheFileButtonOpensTheEditorsChooserOverlayAndLoadsItsChoice)
+{
+    const auto file = writeResponse (folder.getChildFile ("Picked.wav"), wav, 48000.0, { 0.5f, 0.125f });
+    processor.getSettingsFile()->setValue (panel.fileSettingsKey, folder.getFullPathName());
+
+    panel.chooseFileButton.triggerClick();
+    HostingTest::pump();
+
+    auto* chooser = dynamic_cast<CA::FileChooserComponent*> (dynamic_cast<CA::PluginEditor&> (*editor).getDialog());
+    ASSERT_NE (chooser, nullptr);
+    EXPECT_EQ (chooser->getBrowser().getRoot(), folder);
+
+    chooser->getBrowser().setFileName (file.getFileName());
+    chooser->confirm();
+    HostingTest::pump();
+    EXPECT_EQ (panel.getCurrentIrPath(), file.getFullPathName());
+
+    // A cancel changes nothing.
+    panel.chooseFolderButton.triggerClick();
+    HostingTest::pump();
+    chooser = dynamic_cast<CA::FileChooserComponent*> (dynamic_cast<CA::PluginEditor&> (*editor).getDialog());
+    ASSERT_NE (chooser, nullptr);
+    chooser->cancel();
+    EXPECT_EQ (panel.getCurrentFolder(), "");
+}
+
+TEST_F (CabinetPanelTest, LabelsShowPositionsAndNames)
+{
+    panel.cabinetNames.set ({}, "Unnamed cabinet");
+    panel.microphoneNames.set ({}, "Unnamed mic");
+    panel.microphoneNames.set ("dyn", "Dynamic");
+    panel.microphoneKeys = { "cond", "dyn" };
+
+    auto* mic2 = processor.valueTreeState.getParameter ("Mic2Type");
+    mic2->setValueNotifyingHost (mic2->convertTo0to1 (1.0f));
+    panel.mic1PositionLabel = nullptr;   // absent labels are skipped
+    panel.updateTypeLabels();
+
+    EXPECT_EQ (panel.cabinetLabel->getText(), "Unnamed cabinet");
+    EXPECT_EQ (panel.mic1TypeLabel->getText(), "");
+    EXPECT_EQ (panel.mic2TypeLabel->getText(), "Dynamic");
+    EXPECT_EQ (panel.mic2PositionLabel->getText(), processor.valueTreeState.getParameter ("Mic2Pos")->getCurrentValueAsText());
+}
+
+TEST (CabinetPan, TextShowsSideAndPercentWithHalvesToEven)
+{
+    const struct { float pan; const char* text; } cases[] = {
+        { 0.0f, "<0>" }, { 0.0005f, "<0>" }, { -0.0009f, "<0>" }, { 0.001f, "0 R" }, { -0.25f, "25 L" },
+        { -1.0f, "100 L" }, { 1.0f, "100 R" }, { 0.125f, "12 R" }, { 0.375f, "38 R" },
+    };
+
+    const auto function = CA::CabinetPanel::panTextFunction();
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (CA::CabinetPanel::panToText (c.pan), c.text) << c.pan;
+        EXPECT_EQ (function (c.pan), c.text);
+    }
+}

@@ -1,0 +1,12 @@
+# Fails unless every symbol in SYMBOLS (comma-separated) is defined in FILE.
+execute_process(COMMAND nm --defined-only "${FILE}" OUTPUT_VARIABLE defined RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "nm could not read ${FILE}")
+endif()
+string(REPLACE "," ";" symbols "${SYMBOLS}")
+foreach(symbol IN LISTS symbols)
+    string(FIND "${defined}" " ${symbol}\n" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${FILE} does not carry ${symbol}")
+    endif()
+endforeach()

@@ -1,0 +1,157 @@
+#include "hosting/FrequencyResponseGraph.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
+    {
+        std::vector<juce::Point<float>> points;
+        for (juce::Path::Iterator it (path); it.next();)
+            if (it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo)
+                points.emplace_back (it.x1, it.y1);
+        return points;
+    }
+
+    juce::dsp::FIR::Coefficients<float> fir (std::initializer_list<float> taps)
+    {
+        return { taps.begin(), taps.size() };
+    }
+
+    struct Graph : ::testing::Test
+    {
+        CA::FrequencyResponseGraph graph;
+        juce::Image image { juce::Image::ARGB, 400, 200, true };
+
+        void SetUp() override
+        {
+            graph.setSize (400, 200);
+            graph.curveColour = juce::Colours::red;
+            graph.gridColour = juce::Colours::blue;
+        }
+
+        void render()
+        {
+            image.clear (image.getBounds());
+            juce::Graphics g (image);
+            graph.paint (g);
+        }
+
+        // The distance from the centre line to the first grid line.
+        float top() const   { return 100.0f - 195.0f / (float) (graph.numGridLines + 1) - 2.5f; }
+    };
+}
+
+TEST_F (Graph, AxisMapsTheFrequencyRangeLogarithmicallyOntoThePlottingArea)
+{
+    EXPECT_FLOAT_EQ (graph.frequencyToX (20.0f), 2.5f);
+    EXPECT_FLOAT_EQ (graph.frequencyToX (20000.0f), 397.5f);
+    EXPECT_NEAR (graph.frequencyToX (632.456f), 200.0f, 0.01f) << "the geometric middle";
+
+    for (const auto f : { 20.0f, 100.0f, 1000.0f, 12345.0f, 20000.0f })
+        EXPECT_NEAR (graph.xToFrequency (graph.frequencyToX (f)), f, f * 1.0e-4f);
+}
+
+TEST_F (Graph, AnEmptyResponseIsAFlatLineAtTheCentreInBothViews)
+{
+    graph.numGridLines = 4;   // keeps the centre line free of grid
+
+    for (const auto view : { 0, 1 })
+    {
+        graph.viewMode = view;
+        render();
+
+        const auto points = pointsOf (graph.curvePath);
+        ASSERT_EQ (points.size(), 395u);
+        for (const auto& p : points)
+            ASSERT_FLOAT_EQ (p.y, 100.0f);
+
+        // Drawn: the curve's colour sits on the centre line, the grid's on a decade line.
+        EXPECT_EQ (image.getPixelAt (150, 100), juce::Colours::red);
+        const auto x1000 = juce::roundToInt (graph.frequencyToX (1000.0f) - 0.5f);
+        EXPECT_EQ (image.getPixelAt (x1000, 50).getBlue(), 255);
+    }
+}
+
+TEST_F (Graph, MagnitudeIsScaledToTheTopGridLineAndFloorsAtMinus120Db)
+{
+    // A gain of 2 (about +6 dB) and a pair of zeros right at the lowest frequency.
+    const auto w0 = juce::MathConstants<double>::twoPi * 20.0 / graph.sampleRate;
+    const auto notch = fir ({ 1.0f, (float) (-2.0 * std::cos (w0)), 1.0f });
+    graph.setCoefficients (notch);
+    render();
+
+    const auto k = top() / graph.magnitudeTopDb;
+    const auto points = pointsOf (graph.curvePath);
+    EXPECT_NEAR (points.front().y, 100.0f + 120.0f * k, 1.0e-3f) << "below -120 dB is drawn at -120 dB";
+    for (const auto& p : points)
+        EXPECT_LE (p.y, 100.0f + 120.0f * k + 1.0e-3f);
+
+    const auto gain = fir ({ 2.0f, 0.0f });
+    graph.setCoefficients (gain);
+    render();
+    EXPECT_NEAR (pointsOf (graph.curvePath)[100].y, 100.0f - 20.0f * std::log10 (2.0f) * k, 1.0e-3f);
+}
+
+TEST_F (Graph, APlainDelayShowsAStraightFallingPhase)
+{
+    constexpr int delay = 8;
+    std::vector<float> taps (delay + 1, 0.0f);
+    taps[delay] = 1.0f;
+    graph.setCoefficients (taps.data(), (int) taps.size());
+    graph.viewMode = CA::FrequencyResponseGraph::phaseView;
+    render();
+
+    const auto k = top() / (graph.phaseTopPi * juce::MathConstants<float>::pi);
+    const auto points = pointsOf (graph.curvePath);
+    ASSERT_GT (points.size(), 300u);
+
+    for (const auto& p : points)
+    {
+        const auto expected = -juce::MathConstants<double>::twoPi * graph.xToFrequency (p.x) * delay / graph.sampleRate;
+        ASSERT_NEAR ((100.0f - p.y) / k, expected, 1.0e-3) << "at " << graph.xToFrequency (p.x) << " Hz";
+    }
+}
+
+TEST_F (Graph, VerticalLinesMarkEveryWholeStepOfEachDecadeInsideTheRange)
+{
+    const auto lines = graph.gridFrequencies();
+    ASSERT_EQ (lines.size(), 7 + 9 + 9 + 1);
+    EXPECT_DOUBLE_EQ (lines.getFirst(), 30.0);
+    EXPECT_DOUBLE_EQ (lines[7], 100.0);
+    EXPECT_DOUBLE_EQ (lines[16], 1000.0);
+    EXPECT_DOUBLE_EQ (lines.getLast(), 10000.0);
+    EXPECT_FALSE (lines.contains (20000.0));
+
+    graph.minFrequency = 35.0f;
+    graph.maxFrequency = 1000.0f;
+    EXPECT_EQ (graph.gridFrequencies().getFirst(), 40.0);
+    EXPECT_EQ (graph.gridFrequencies().getLast(), 900.0);
+
+    render();
+    int vertical = 0;
+    for (const auto& p : pointsOf (graph.gridPath))
+        vertical += p.y == 2.5f && p.x != 2.5f ? 1 : 0;
+    EXPECT_EQ (vertical, graph.gridFrequencies().size());
+}
+
+TEST_F (Graph, TooltipNamesFrequencyAndValueUnderTheMouse)
+{
+    const auto taps = fir ({ 0.5f, 0.5f });
+    graph.setCoefficients (taps);
+
+    const auto x = graph.frequencyToX (1000.0f);
+    const auto f = graph.xToFrequency (x);
+    const auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, 50.0f },
+                                         {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &graph, &graph, juce::Time(),
+                                         { x, 50.0f }, juce::Time(), 1, false);
+
+    graph.mouseMove (event);
+    EXPECT_EQ (graph.getTooltip(), juce::String (f, 1) + "Hz, " + juce::String (20.0 * std::log10 (graph.getMagnitude (f)), 1) + "dB");
+    EXPECT_TRUE (graph.getTooltip().startsWith ("1000.0Hz, -0.")) << graph.getTooltip();
+
+    graph.viewMode = CA::FrequencyResponseGraph::phaseView;
+    graph.mouseMove (event);
+    EXPECT_EQ (graph.getTooltip(), juce::String (f, 1) + "Hz, " + juce::String (graph.getPhase (f) / juce::MathConstants<double>::pi, 2)
+                                       + juce::String (juce::CharPointer_UTF8 ("\xcf\x80")) + "rad");
+}

@@ -1,0 +1,225 @@
+#include "HostingFixtures.h"
+#include "TestDisplay.h"
+#include "hosting/PluginListManager.h"
+
+using namespace HostingTest;
+
+namespace
+{
+    // The panel over its own list and settings, with a folder of plug-in bundles: the maker's,
+    // another company's and one that only looks like a plug-in.
+    struct Scanning : ::testing::Test
+    {
+        TemporaryHome home;
+        juce::AudioPluginFormatManager formats;
+        juce::KnownPluginList list;
+        juce::File settingsFile = home.root().getChildFile ("scan.settings");
+        std::unique_ptr<juce::PropertiesFile> settings;
+        juce::File folder = home.root().getChildFile ("plugins");
+        std::unique_ptr<CA::PluginListManager> panel;
+
+        void SetUp() override
+        {
+            HOSTING_REQUIRE_DISPLAY();
+            keepHostXErrorHandler();
+            formats.addDefaultFormats();
+            juce::PropertiesFile::Options options;
+            settings = std::make_unique<juce::PropertiesFile> (settingsFile, options);
+
+            folder.createDirectory();
+            makerPluginBundle().copyDirectoryTo (folder.getChildFile (makerPluginBundle().getFileName()));
+            otherPluginBundle().copyDirectoryTo (folder.getChildFile (otherPluginBundle().getFileName()));
+            auto broken = folder.getChildFile ("Broken.vst3/Contents/x86_64-linux/Broken.so");
+            broken.getParentDirectory().createDirectory();
+            broken.replaceWithText ("not a shared library");
+        }
+
+        void TearDown() override
+        {
+            closeModalBoxes();
+            panel.reset();
+        }
+
+        void makePanel (int threads)
+        {
+            panel = std::make_unique<CA::PluginListManager> (formats, list, home.root().getChildFile ("pedal"), settings.get(), threads);
+        }
+
+        juce::AudioPluginFormat& vst3()     { return *formats.getFormat (0); }
+
+        static juce::Component* topModal()  { return juce::Component::getCurrentlyModalComponent(); }
+
+        static void closeModalBoxes()
+        {
+            while (auto* box = topModal())
+            {
+                box->exitModalState (0);
+                pump (20);
+            }
+        }
+
+        bool waitForScanEnd()
+        {
+            return pumpUntil ([&] { return panel->getCurrentScanner() == nullptr; });
+        }
+
+        juce::StringArray knownNames() const
+        {
+            juce::StringArray names;
+            for (const auto& type : list.getTypes())
+                names.add (type.name);
+            names.sort (true);
+            return names;
+        }
+    };
+
+    struct ScanningWithThreads : Scanning, ::testing::WithParamInterface<int> {};
+}
+
+TEST_P (ScanningWithThreads, ScanFindsThePluginsOfTheChosenFolderAndNamesTheOneThatFailed)
+{
+    makePanel (GetParam());
+    panel->scanFor (vst3());
+
+    auto* scanner = panel->getCurrentScanner();
+    ASSERT_NE (scanner, nullptr);
+    ASSERT_EQ (topModal(), &scanner->getFolderChooser()) << "the format has default folders: the user chooses first";
+    EXPECT_EQ (scanner->getFolderChooser().getName(), "Select folders");
+
+    scanner->getFolderList().setPath (juce::FileSearchPath (folder.getFullPathName()));
+    scanner->getFolderChooser().exitModalState (1);
+    ASSERT_TRUE (waitForScanEnd());
+
+    EXPECT_EQ (knownNames(), juce::StringArray ("CA Test Gain", "Other Test Gain"));
+    EXPECT_EQ (settings->getValue ("lastPluginScanPath_VST3"), folder.getFullPathName());
+
+    auto* report = dynamic_cast<juce::AlertWindow*> (topModal());
+    ASSERT_NE (report, nullptr) << "a scan with a failed file ends with a note";
+    EXPECT_EQ (report->getName(), "Scan complete");
+
+    // A second scan of the same folder starts at the remembered folder and finds nothing new.
+    closeModalBoxes();
+    panel->scanFor (vst3());
+    EXPECT_EQ (panel->getCurrentScanner()->getFolderList().getPath().toString(), folder.getFullPathName());
+}
+
+INSTANTIATE_TEST_SUITE_P (Threads, ScanningWithThreads, ::testing::Values (0, 2));
+
+TEST_F (Scanning, TheNoteNamesFailedFilesByFileNameOnly)
+{
+    EXPECT_EQ (CA::PluginListManager::scanReportText ({}), "");
+    EXPECT_EQ (CA::PluginListManager::scanReportText ({ "C:\\Plugins\\Bad.dll", "/usr/lib/vst3/Broken.vst3" }),
+               "Note that the following files appeared to be plugin files, but failed to load correctly:\n\nBad.dll, Broken.vst3");
+}
+
+TEST_F (Scanning, AFolderThatHoldsTheHomeFolderAsksFirstAndNoEndsTheScanQuietly)
+{
+    const auto homeFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    EXPECT_TRUE (CA::PluginListManager::Scanner::isRiskyFolder (homeFolder));
+    EXPECT_TRUE (CA::PluginListManager::Scanner::isRiskyFolder (homeFolder.getParentDirectory()));
+    EXPECT_TRUE (CA::PluginListManager::Scanner::isRiskyFolder (juce::File ("/")));
+    EXPECT_FALSE (CA::PluginListManager::Scanner::isRiskyFolder (folder));
+    EXPECT_TRUE (CA::PluginListManager::Scanner::riskyFolderWarning (homeFolder)
+                     .endsWith ("Are you sure you want to scan the folder \"" + homeFolder.getFullPathName() + "\"?"));
+
+    makePanel (0);
+    panel->scanFor (vst3());
+    auto* scanner = panel->getCurrentScanner();
+    ASSERT_NE (scanner, nullptr);
+    scanner->getFolderList().setPath (juce::FileSearchPath (homeFolder.getFullPathName()));
+    scanner->getFolderChooser().exitModalState (1);
+    pump (50);
+
+    auto* warning = dynamic_cast<juce::AlertWindow*> (topModal());
+    ASSERT_NE (warning, nullptr);
+    EXPECT_EQ (warning->getName(), "Plugin Scanning");
+    EXPECT_FALSE (scanner->isScanning());
+
+    warning->exitModalState (0);
+    ASSERT_TRUE (waitForScanEnd());
+    EXPECT_EQ (topModal(), nullptr) << "no note after a scan that never ran";
+    EXPECT_EQ (list.getNumTypes(), 0);
+    EXPECT_FALSE (settings->containsKey ("lastPluginScanPath_VST3"));
+}
+
+TEST_F (Scanning, AFormatWithoutDefaultFoldersScansAtOnceAndPathsStayWithTheirFormat)
+{
+    settings->setValue ("lastPluginScanPath_VST3", folder.getFullPathName());
+    auto* bare = new RecordingFormat ("Bare");
+    auto* withDefaults = new RecordingFormat ("Listed", juce::FileSearchPath (home.root().getFullPathName()));
+    formats.addFormat (bare);
+    formats.addFormat (withDefaults);
+    makePanel (0);
+
+    panel->scanFor (*bare);
+    ASSERT_NE (panel->getCurrentScanner(), nullptr);
+    EXPECT_TRUE (panel->getCurrentScanner()->isScanning()) << "no chooser";
+    EXPECT_EQ (topModal(), &panel->getCurrentScanner()->getProgressWindow());
+    ASSERT_TRUE (waitForScanEnd());
+    EXPECT_EQ (topModal(), nullptr) << "every file loaded: no note";
+
+    panel->scanFor (*withDefaults);
+    EXPECT_EQ (panel->getCurrentScanner()->getFolderList().getPath().toString(), home.root().getFullPathName())
+        << "the path stored for VST3 is not used for another format";
+}
+
+TEST_F (Scanning, CancellingTheProgressEndsTheScanQuietly)
+{
+    auto* format = new RecordingFormat ("Bare");
+    formats.addFormat (format);
+    makePanel (0);
+
+    panel->scanFor (*format, { "/nowhere/a.plug", "/nowhere/b.plug" });
+    auto* scanner = panel->getCurrentScanner();
+    ASSERT_NE (scanner, nullptr);
+    scanner->getProgressWindow().exitModalState (0);
+    ASSERT_TRUE (waitForScanEnd());
+    EXPECT_EQ (topModal(), nullptr);
+}
+
+TEST_F (Scanning, PanelLaysOutItsButtonsAndEditsTheList)
+{
+    makePanel (0);
+    panel->setSize (700, 400);
+
+    const std::initializer_list<juce::Button*> buttons { &panel->optionsButton, &panel->clearButton, &panel->removeButton,
+                                                         &panel->removeMissingButton, &panel->showFolderButton };
+    int i = 0;
+    for (auto* b : buttons)
+    {
+        EXPECT_EQ (b->getBounds(), juce::Rectangle<int> (i * panel->buttonWidth + (i + 1) * panel->gap, panel->top,
+                                                         panel->buttonWidth, panel->buttonHeight));
+        ++i;
+    }
+    const auto T = panel->top + panel->buttonHeight + 10;
+    EXPECT_EQ (panel->getTable().getBounds(), juce::Rectangle<int> (2, T + 2, 696, 396 - T));
+
+    // Dropped files are scanned and added; missing ones go; rows past the plug-ins are failures.
+    panel->filesDropped ({ makerPluginBundle().getFullPathName(), otherPluginBundle().getFullPathName() }, 0, 0);
+    EXPECT_EQ (list.getNumTypes(), 2);
+    list.addToBlacklist ("/gone/Bad.vst3");
+    pump();
+
+    panel->getTable().selectRow (2);
+    EXPECT_FALSE (panel->canShowSelectedFolder());
+    panel->getTable().selectRow (0);
+    EXPECT_TRUE (panel->canShowSelectedFolder());
+
+    juce::SparseSet<int> rows;
+    rows.addRange ({ 1, 3 });
+    panel->getTable().setSelectedRows (rows);
+    panel->removeSelected();
+    EXPECT_EQ (list.getNumTypes(), 1);
+    EXPECT_TRUE (list.getBlacklistedFiles().isEmpty());
+
+    auto gone = list.getTypes()[0];
+    list.clear();
+    gone.fileOrIdentifier = "/gone/Gone.vst3";
+    list.addType (gone);
+    list.addType (describe (makerPluginBundle()));
+    panel->removeMissing();
+    EXPECT_EQ (knownNames(), juce::StringArray ("CA Test Gain"));
+
+    panel->clearList();
+    EXPECT_EQ (list.getNumTypes(), 0);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace HostingTest
+{
+    // A bare X server knows none of the atoms a window manager registers, and JUCE's window
+    // code uses some of them without checking. TestDisplay.cpp registers them when the test
+    // program starts, before JUCE looks them up, so the test display behaves like a desktop.
+    void registerWindowManagerAtoms();
+
+    // A hosted plug-in brings its own copy of JUCE, which installs its own X error handler and
+    // puts back whatever it found when it lets go: that can leave Xlib's default handler, which
+    // ends the process on the first harmless error (a plug-in window unmapped after its parent
+    // went). Hosts keep a handler of their own; so do these tests.
+    void keepHostXErrorHandler();
+
+    // Windows need a display: the test run provides one with xvfb-run.
+    bool hasDisplay();
+}
+
+#define HOSTING_REQUIRE_DISPLAY() \
+    if (! HostingTest::hasDisplay()) GTEST_SKIP() << "needs a display: run the tests under xvfb-run"

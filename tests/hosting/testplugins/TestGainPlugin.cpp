@@ -1,0 +1,72 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// A gain with one parameter, mono or stereo with as many inputs as outputs, a state that
+// carries the gain and a small editor: just enough of a plug-in for a host to load, show,
+// save and restore.
+namespace
+{
+class TestGainProcessor : public juce::AudioProcessor
+{
+public:
+    TestGainProcessor()
+        : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+                                                 .withOutput ("Output", juce::AudioChannelSet::stereo()))
+    {
+        addParameter (gain = new juce::AudioParameterFloat ({ "gain", 1 }, "Gain", 0.0f, 2.0f, 1.0f));
+    }
+
+    const juce::String getName() const override                 { return JucePlugin_Name; }
+    bool acceptsMidi() const override                           { return false; }
+    bool producesMidi() const override                          { return false; }
+    double getTailLengthSeconds() const override                { return 0.0; }
+    int getNumPrograms() override                               { return 1; }
+    int getCurrentProgram() override                            { return 0; }
+    void setCurrentProgram (int) override                       {}
+    const juce::String getProgramName (int) override            { return "Default"; }
+    void changeProgramName (int, const juce::String&) override  {}
+    void prepareToPlay (double, int) override                   {}
+    void releaseResources() override                            {}
+
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override
+    {
+        const auto out = layout.getMainOutputChannelSet();
+        return (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo())
+               && layout.getMainInputChannelSet() == out;
+    }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        buffer.applyGain (gain->get());
+    }
+
+    void getStateInformation (juce::MemoryBlock& data) override
+    {
+        juce::XmlElement xml ("TESTGAIN");
+        xml.setAttribute ("gain", (double) gain->get());
+        copyXmlToBinary (xml, data);
+    }
+
+    void setStateInformation (const void* data, int size) override
+    {
+        if (auto xml = getXmlFromBinary (data, size))
+            *gain = (float) xml->getDoubleAttribute ("gain", 1.0);
+    }
+
+    bool hasEditor() const override                             { return true; }
+
+    juce::AudioProcessorEditor* createEditor() override
+    {
+        auto* editor = new juce::GenericAudioProcessorEditor (*this);
+        editor->setSize (320, 120);
+        return editor;
+    }
+
+private:
+    juce::AudioParameterFloat* gain = nullptr;
+};
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TestGainProcessor();
+}
