@@ -8,7 +8,9 @@ pkg_check_modules(LUTORA_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc v
 # most of its time in transforms, and JUCE's own fallback transform is several times slower.
 # Linked at build time rather than opened by name at run time, so the plug-in never depends on
 # the development package's unversioned library link.
+# Its threads library brings the planner lock that several plug-in binaries in one process share.
 pkg_check_modules(LUTORA_FFTW REQUIRED IMPORTED_TARGET fftw3f)
+find_library(LUTORA_FFTW_THREADS fftw3f_threads REQUIRED)
 
 # The VST2 interface comes from fst-dev. JUCE expects the SDK's folder layout, and the VST3
 # wrapper also wants the SDK's fxBank record for its VST2-compatible state header, which
