@@ -95,6 +95,23 @@ namespace
         command.insert (0, "xdotool");
         return run (command);
     }
+
+    // The plug-in's editor in a window of its own at (20, 20), as a host shows it.
+    std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+
+        if (editor != nullptr)
+        {
+            keepHostXErrorHandler();
+            editor->setTopLeftPosition (20, 20);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            pump (1500);
+        }
+
+        return editor;
+    }
 }
 
 TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
@@ -110,13 +127,8 @@ TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
     auto& plugin = *loaded.instance;
     plugin.prepareToPlay (48000.0, 512);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    auto editor = openEditorWindow (plugin);
     ASSERT_NE (editor, nullptr);
-    keepHostXErrorHandler();
-    editor->setTopLeftPosition (20, 20);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    pump (1500);
 
     EXPECT_EQ (editor->getWidth(), 952);
     EXPECT_EQ (editor->getHeight(), 407);
@@ -233,13 +245,8 @@ TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
     auto& plugin = *loaded.instance;
     plugin.prepareToPlay (48000.0, 512);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    auto editor = openEditorWindow (plugin);
     ASSERT_NE (editor, nullptr);
-    keepHostXErrorHandler();
-    editor->setTopLeftPosition (20, 20);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    pump (1500);
 
     auto* comp = parameterNamed (plugin, LutoraParameters::find ("Comp")->name);
     ASSERT_NE (comp, nullptr);
