@@ -95,6 +95,23 @@ namespace
         command.insert (0, "xdotool");
         return run (command);
     }
+
+    // The plug-in's editor in a window of its own at (20, 20), as a host shows it.
+    std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+
+        if (editor != nullptr)
+        {
+            keepHostXErrorHandler();
+            editor->setTopLeftPosition (20, 20);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            pump (1500);
+        }
+
+        return editor;
+    }
 }
 
 TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
@@ -110,13 +127,8 @@ TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
     auto& plugin = *loaded.instance;
     plugin.prepareToPlay (48000.0, 512);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    auto editor = openEditorWindow (plugin);
     ASSERT_NE (editor, nullptr);
-    keepHostXErrorHandler();
-    editor->setTopLeftPosition (20, 20);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    pump (1500);
 
     EXPECT_EQ (editor->getWidth(), 952);
     EXPECT_EQ (editor->getHeight(), 407);
@@ -176,6 +188,7 @@ TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
 }
 
 //==============================================================================
+#include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
 #include "ui/dialogs/FileChooserComponent.h"
 #include "ui/lookandfeel/PluginBarLookAndFeel.h"
@@ -232,13 +245,8 @@ TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
     auto& plugin = *loaded.instance;
     plugin.prepareToPlay (48000.0, 512);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    auto editor = openEditorWindow (plugin);
     ASSERT_NE (editor, nullptr);
-    keepHostXErrorHandler();
-    editor->setTopLeftPosition (20, 20);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    pump (1500);
 
     auto* comp = parameterNamed (plugin, LutoraParameters::find ("Comp")->name);
     ASSERT_NE (comp, nullptr);
@@ -251,25 +259,25 @@ TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
 
     // Save As: the chooser covers the editor; type a name and press Save.
     ASSERT_TRUE (clickAt (bar (width - 24 - 109 + 25)));
-    pump (800);
+    pump (1500);   // a slow (sanitized, busy) build needs its time to lay the chooser out
     const auto layout = chooserLayout (userFolder, width, editor->getHeight());
     ASSERT_FALSE (layout.fileNameBox.isEmpty());
     ASSERT_TRUE (clickAt (origin + layout.fileNameBox.getCentre()));
     pump (300);
     ASSERT_TRUE (mouse ({ "type", "--delay", "30", "Window Preset" }));
-    pump (500);
+    pump (1000);
     screenshot (*editor, "preset-save-as");
     ASSERT_TRUE (clickAt (origin + layout.saveButton.getCentre()));
-    pump (800);
 
     const auto saved = userFolder.getChildFile ("Window Preset.xml");
-    ASSERT_TRUE (saved.existsAsFile()) << "the chooser did not save the preset";
+    ASSERT_TRUE (MessagePump::until ([&] { return saved.existsAsFile(); }, 10000)) << "the chooser did not save the preset";
+    pump (300);
 
     // Change the knob, then load the preset back from the browser.
     comp->setValueNotifyingHost (0.1f);
     pump (300);
     ASSERT_TRUE (clickAt (bar (400)));   // the preset name opens the browser
-    pump (800);
+    pump (1500);
 
     const auto browser = screenshot (*editor, "preset-browser");
     ASSERT_TRUE (browser.isValid());
@@ -280,7 +288,7 @@ TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
     ASSERT_TRUE (mouse ({ "mousemove", "--sync", juce::String (presetRow.x), juce::String (presetRow.y) }));
     pump (200);
     ASSERT_TRUE (mouse ({ "click", "1" }));
-    pump (800);
+    MessagePump::until ([&] { return std::abs (comp->getValue() - 0.8f) < 0.01f; }, 10000);
 
     EXPECT_NEAR (comp->getValue(), 0.8f, 0.01f) << "the preset did not bring the knob back";
     screenshot (*editor, "preset-loaded");
