@@ -288,20 +288,7 @@ void Goal_EvenBlocksWithTheMessageThreadRunning (benchmark::State& state)
     juce::Random random (13);
     auto& section = processor.getSignalChain().getMicSection();
 
-    // The baseline costs what the processor's median block costs.
     ArithmeticBlock arithmetic;
-    {
-        std::vector<double> times (400);
-        for (auto& t : times)
-        {
-            fillNoise (buffer, random);
-            const auto start = Clock::now();
-            processor.processBlock (buffer, midi);
-            t = secondsSince (start);
-        }
-        arithmetic.calibrateTo (median (times));
-    }
-
     const auto numBlocks = (int) (seconds * rate) / blockSize;
     std::vector<double> processorTimes ((size_t) numBlocks), arithmeticTimes ((size_t) numBlocks);
     std::vector<int> loads ((size_t) numBlocks);
@@ -315,6 +302,24 @@ void Goal_EvenBlocksWithTheMessageThreadRunning (benchmark::State& state)
         {
             const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / rate));
             auto deadline = Clock::now();
+
+            // The baseline costs what the processor's median block costs when paced in real
+            // time (caches cool between blocks, so that is more than back to back): 2 s of
+            // paced blocks measure it first.
+            {
+                std::vector<double> times ((size_t) (2.0 * rate) / blockSize);
+                for (auto& t : times)
+                {
+                    fillNoise (buffer, random);
+                    const auto start = Clock::now();
+                    processor.processBlock (buffer, midi);
+                    t = secondsSince (start);
+                    deadline += period;
+                    std::this_thread::sleep_until (deadline);
+                }
+                arithmetic.calibrateTo (median (times));
+                deadline = Clock::now();
+            }
 
             for (int b = 0; b < numBlocks; ++b)
             {
@@ -353,6 +358,7 @@ void Goal_EvenBlocksWithTheMessageThreadRunning (benchmark::State& state)
             loadingBlocks.push_back (processorTimes[b] / processorMedian);
 
     state.counters["median_block_us"] = 1.0e6 * processorMedian;
+    state.counters["baseline_median_block_us"] = 1.0e6 * arithmeticMedian;
     state.counters["worst_over_median"] = processorRatio;
     state.counters["baseline_worst_over_median"] = arithmeticRatio;
     state.counters["against_baseline"] = processorRatio / arithmeticRatio;
