@@ -3,11 +3,13 @@
 #include "engine/dsp/ControlHandoff.h"
 #include "engine/dsp/FilterDesigns.h"
 #include "engine/dsp/InterleavedBuffer.h"
+#include "engine/dsp/StereoPair.h"
 #include "engine/dsp/TinyValueFlush.h"
 
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <type_traits>
 
 // First- or second-order lattice-ladder filter on interleaved frames whose values glide to each
 // new set over the ramp time: the user-controlled bands move without clicks and stay stable on
@@ -145,6 +147,30 @@ private:
         Value l0 = rl0.getCurrentValue(), l1 = rl1.getCurrentValue(), k = rk.getCurrentValue();
         Sample* p = block.data;
 
+        if constexpr (isStereoFloat)
+        {
+            using P = CA::StereoPair;
+            auto s1 = P::load (state.data());
+
+            for (int i = 0; i < block.numFrames; ++i, p += Channels)
+            {
+                if (gliding)
+                {
+                    l0 = rl0.getNextValue();
+                    l1 = rl1.getNextValue();
+                    k = rk.getNextValue();
+                }
+
+                const auto K = P::of (k);
+                const auto f = P::load (p) - K * s1;
+                (P::of (l1) * (K * f + s1) + P::of (l0) * f).store (p);
+                s1 = f.flushedTiny();
+            }
+
+            s1.store (state.data());
+            return;
+        }
+
         for (int i = 0; i < block.numFrames; ++i, p += Channels)
         {
             if (gliding)
@@ -174,6 +200,37 @@ private:
         Value k2 = coefficientRamps[4].getCurrentValue();
         Sample* p = block.data;
 
+        if constexpr (isStereoFloat)
+        {
+            using P = CA::StereoPair;
+            auto s1 = P::load (state.data());
+            auto s2 = P::load (state.data() + Channels);
+
+            for (int i = 0; i < block.numFrames; ++i, p += Channels)
+            {
+                if (gliding)
+                {
+                    l0 = coefficientRamps[0].getNextValue();
+                    l1 = coefficientRamps[1].getNextValue();
+                    k1 = coefficientRamps[2].getNextValue();
+                    l2 = coefficientRamps[3].getNextValue();
+                    k2 = coefficientRamps[4].getNextValue();
+                }
+
+                const auto K1 = P::of (k1), K2 = P::of (k2);
+                const auto f2 = P::load (p) - K2 * s2;
+                const auto f1 = f2 - K1 * s1;
+                const auto b1 = K1 * f1 + s1;
+                (P::of (l2) * (K2 * f2 + s2) + P::of (l1) * b1 + P::of (l0) * f1).store (p);
+                s2 = b1.flushedTiny();
+                s1 = f1.flushedTiny();
+            }
+
+            s1.store (state.data());
+            s2.store (state.data() + Channels);
+            return;
+        }
+
         for (int i = 0; i < block.numFrames; ++i, p += Channels)
         {
             if (gliding)
@@ -197,6 +254,9 @@ private:
             }
         }
     }
+
+    // Both channels of a stereo frame run as one pair, with the same arithmetic.
+    static constexpr bool isStereoFloat = Channels == 2 && std::is_same_v<Sample, float>;
 
     // Lattice values in the order of CA::CoeffLattice; a filter starts silent until its first set.
     std::array<juce::SmoothedValue<Value>, maxValues> coefficientRamps;

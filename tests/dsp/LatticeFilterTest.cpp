@@ -249,6 +249,82 @@ TEST (SmoothedLatticeFilter, BellGlidesFromCutToBoostWithoutOutputJump)
     EXPECT_LE (glideStep, 1.05f * steadyStep);
 }
 
+// The stereo filter runs both channels as one pair; each channel must come out exactly as a
+// one-channel filter computes it, while gliding, through values near the flush threshold and
+// with non-finite input.
+TEST (SmoothedLatticeFilter, StereoPairEqualsEachChannelAloneBitForBit)
+{
+    struct Row
+    {
+        const char* name;
+        Lattice::Ptr from, to;
+    };
+
+    const double rate = 48000;
+    const Row rows[] = {
+        { "first order", Lattice::fromDirect (*Direct::makeHighPass1 (rate, 460, 0.316f)), Lattice::fromDirect (*Direct::makeLowShelf1 (rate, 40, 4.47f)) },
+        { "second order", diLowBell (rate, -10.0f), Lattice::makeLowPass2 (rate, 9600, 0.70710677f, 1.0f) },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        SmoothedLatticeFilter<float, 2> stereo;
+        std::array<SmoothedLatticeFilter<float, 1>, 2> single;
+
+        stereo.prepare (specAt (rate));
+        stereo.setCoefficients (*row.from);
+        stereo.reset();
+
+        for (auto& f : single)
+        {
+            f.prepare (specAt (rate));
+            f.setCoefficients (*row.from);
+            f.reset();
+        }
+
+        auto signal = stereoNoise (6000, 0.9f);
+
+        // Decaying to far below the flush threshold, then a NaN in the left channel only.
+        for (size_t i = 2 * 3000; i < 2 * 5000; ++i)
+            signal[i] *= std::pow (10.0f, -(float) (i - 6000) / 100.0f);
+        signal[2 * 5500] = std::numeric_limits<float>::quiet_NaN();
+
+        std::array<std::vector<float>, 2> channels;
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t i = c; i < signal.size(); i += 2)
+                channels[c].push_back (signal[i]);
+
+        const auto frames = (int) channels[0].size();
+
+        for (int start = 0, block = 0; start < frames; start += 100, ++block)
+        {
+            if (block == 5)
+            {
+                stereo.setCoefficients (*row.to);
+                for (auto& f : single)
+                    f.setCoefficients (*row.to);
+            }
+
+            const int n = juce::jmin (100, frames - start);
+            stereo.process ({ signal.data() + 2 * start, n });
+
+            for (size_t c = 0; c < 2; ++c)
+                single[c].process ({ channels[c].data() + start, n });
+        }
+
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            const auto expected = channels[i % 2][i / 2];
+
+            if (std::isnan (expected))
+                ASSERT_TRUE (std::isnan (signal[i])) << "sample " << i;
+            else
+                ASSERT_EQ (signal[i], expected) << "sample " << i;
+        }
+    }
+}
+
 TEST (SmoothedLatticeFilter, GlideTakesTheRampLengthInFrames)
 {
     SmoothedLatticeFilter<float, 2> filter;
