@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/dsp/InterleavedBuffer.h"
+#include "engine/dsp/StereoPair.h"
 #include "engine/dsp/TinyValueFlush.h"
 
 #include <array>
+#include <type_traits>
 
 // Fixed direct-form filter (transposed direct form II) on interleaved frames: the voicing
 // filters and the oversampler's anti-imaging and anti-aliasing stages. The coefficients are set
@@ -63,8 +65,26 @@ public:
     void processFirstOrderInterleaved (View block) noexcept
     {
         const Sample b0 = values[0], b1 = values[1], a1 = values[3];
-        auto s = state;
         Sample* p = block.data;
+
+        if constexpr (isStereoFloat)
+        {
+            const auto B0 = Pair::of (b0), B1 = Pair::of (b1), A1 = Pair::of (a1);
+            auto s1 = Pair::loadValues (state.data());
+
+            for (int i = 0; i < block.numFrames; ++i, p += Channels)
+            {
+                const auto x = Pair::load (p);
+                const auto y = B0 * x + s1;
+                s1 = (B1 * x - A1 * y).flushedTiny();
+                y.store (p);
+            }
+
+            s1.storeValues (state.data());
+            return;
+        }
+
+        auto s = state;
 
         for (int i = 0; i < block.numFrames; ++i, p += Channels)
         {
@@ -83,8 +103,20 @@ public:
     void processBiquadInterleaved (View block) noexcept
     {
         const Sample b0 = values[0], b1 = values[1], b2 = values[2], a1 = values[3], a2 = values[4];
-        auto s = state;
         Sample* p = block.data;
+
+        if constexpr (isStereoFloat)
+        {
+            PairBiquad f (*this);
+
+            for (int i = 0; i < block.numFrames; ++i, p += Channels)
+                f.tick (Pair::load (p)).store (p);
+
+            f.save (*this);
+            return;
+        }
+
+        auto s = state;
 
         for (int i = 0; i < block.numFrames; ++i, p += Channels)
         {
@@ -114,6 +146,25 @@ public:
     static void processStuffedPair (InterleavedIirFilter& first, InterleavedIirFilter& second,
                                     const Sample* input, int numFrames, int factor, Sample gain, Sample* out) noexcept
     {
+        if constexpr (isStereoFloat)
+        {
+            PairBiquad f1 (first), f2 (second);
+            const auto G = Pair::of (gain);
+
+            for (int i = 0; i < numFrames; ++i, input += Channels)
+            {
+                f2.tick (f1.tick (G * Pair::load (input))).store (out);
+                out += Channels;
+
+                for (int k = 1; k < factor; ++k, out += Channels)
+                    f2.tick (f1.tickOnZero()).store (out);
+            }
+
+            f1.save (first);
+            f2.save (second);
+            return;
+        }
+
         const auto& c1 = first.values;
         const auto& c2 = second.values;
         auto s = first.state;
@@ -155,11 +206,24 @@ public:
     // In place over a block.
     static void processPairInterleaved (InterleavedIirFilter& first, InterleavedIirFilter& second, View block) noexcept
     {
+        Sample* p = block.data;
+
+        if constexpr (isStereoFloat)
+        {
+            PairBiquad f1 (first), f2 (second);
+
+            for (int i = 0; i < block.numFrames; ++i, p += Channels)
+                f2.tick (f1.tick (Pair::load (p))).store (p);
+
+            f1.save (first);
+            f2.save (second);
+            return;
+        }
+
         const auto& c1 = first.values;
         const auto& c2 = second.values;
         auto s = first.state;
         auto t = second.state;
-        Sample* p = block.data;
 
         for (int i = 0; i < block.numFrames; ++i, p += Channels)
             for (int c = 0; c < Channels; ++c)
@@ -174,6 +238,24 @@ public:
     static void processDecimatingPair (InterleavedIirFilter& first, InterleavedIirFilter& second,
                                        const Sample* up, int numFrames, int factor, Sample* out) noexcept
     {
+        if constexpr (isStereoFloat)
+        {
+            PairBiquad f1 (first), f2 (second);
+
+            for (int i = 0; i < numFrames; ++i, out += Channels)
+            {
+                f2.tick (f1.tick (Pair::load (up))).store (out);
+                up += Channels;
+
+                for (int k = 1; k < factor; ++k, up += Channels)
+                    f2.tick (f1.tick (Pair::load (up)));
+            }
+
+            f1.save (first);
+            f2.save (second);
+            return;
+        }
+
         const auto& c1 = first.values;
         const auto& c2 = second.values;
         auto s = first.state;
@@ -198,6 +280,44 @@ public:
     }
 
 private:
+    // Both channels of a stereo frame run as one pair, with the same arithmetic.
+    static constexpr bool isStereoFloat = Channels == 2 && std::is_same_v<Sample, float>;
+    using Pair = CA::StereoPair<Sample>;
+
+    // One biquad on a stereo pair, its values and memory held in registers while a block runs;
+    // the steps are those of tick() and of the stuffed-zero branch above.
+    struct PairBiquad
+    {
+        explicit PairBiquad (const InterleavedIirFilter& f) noexcept
+            : b0 (Pair::of (f.values[0])), b1 (Pair::of (f.values[1])), b2 (Pair::of (f.values[2])),
+              a1 (Pair::of (f.values[3])), a2 (Pair::of (f.values[4])),
+              s1 (Pair::loadValues (f.state.data())), s2 (Pair::loadValues (f.state.data() + Channels)) {}
+
+        void save (InterleavedIirFilter& f) const noexcept
+        {
+            s1.storeValues (f.state.data());
+            s2.storeValues (f.state.data() + Channels);
+        }
+
+        Pair tick (Pair x) noexcept
+        {
+            const auto y = b0 * x + s1;
+            s1 = (b1 * x - a1 * y + s2).flushedTiny();
+            s2 = (b2 * x - a2 * y).flushedTiny();
+            return y;
+        }
+
+        Pair tickOnZero() noexcept
+        {
+            const auto y = s1;
+            s1 = (-(a1 * y) + s2).flushedTiny();
+            s2 = (-(a2 * y)).flushedTiny();
+            return y;
+        }
+
+        Pair b0, b1, b2, a1, a2, s1, s2;
+    };
+
     // One biquad step of one channel, as processBiquadInterleaved does it.
     static Sample tick (const std::array<Sample, 5>& v, std::array<Sample, (size_t) (2 * Channels)>& st, int c, Sample x) noexcept
     {

@@ -149,8 +149,8 @@ private:
 
         if constexpr (isStereoFloat)
         {
-            using P = CA::StereoPair;
-            auto s1 = P::load (state.data());
+            using P = CA::StereoPair<double>;
+            auto s1 = P::loadValues (state.data());
 
             for (int i = 0; i < block.numFrames; ++i, p += Channels)
             {
@@ -167,7 +167,7 @@ private:
                 s1 = f.flushedTiny();
             }
 
-            s1.store (state.data());
+            s1.storeValues (state.data());
             return;
         }
 
@@ -202,9 +202,9 @@ private:
 
         if constexpr (isStereoFloat)
         {
-            using P = CA::StereoPair;
-            auto s1 = P::load (state.data());
-            auto s2 = P::load (state.data() + Channels);
+            using P = CA::StereoPair<double>;
+            auto s1 = P::loadValues (state.data());
+            auto s2 = P::loadValues (state.data() + Channels);
 
             for (int i = 0; i < block.numFrames; ++i, p += Channels)
             {
@@ -226,8 +226,8 @@ private:
                 s1 = f1.flushedTiny();
             }
 
-            s1.store (state.data());
-            s2.store (state.data() + Channels);
+            s1.storeValues (state.data());
+            s2.storeValues (state.data() + Channels);
             return;
         }
 

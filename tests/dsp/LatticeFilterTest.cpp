@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace FilterTestHelpers;
 using Direct = CA::CoeffIIR<float>;
 using Lattice = CA::CoeffLattice<float>;
@@ -19,6 +21,13 @@ void runInBlocks (SmoothedLatticeFilter<float, 2>& filter, std::vector<float>& s
 
     for (int start = 0; start < frames; start += block)
         filter.process ({ signal.data() + 2 * start, juce::jmin (block, frames - start) });
+}
+
+uint32_t bitsOf (float v)
+{
+    uint32_t bits;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return bits;
 }
 
 Lattice latticeOf (std::initializer_list<float> values)
@@ -448,5 +457,101 @@ TEST (VoicingFilters, BiquadPairInOnePassGivesExactlyOneAfterTheOther)
         b.processBiquadInterleaved ({ expected.data(), 64 });
         InterleavedIirFilter<float, 2>::processPairInterleaved (pairA, pairB, { actual.data(), 64 });
         ASSERT_EQ (actual, expected) << "block " << block;
+    }
+}
+
+// Stereo frames run both channels as one pair; each channel must come out exactly as a
+// one-channel filter computes it, through values near the flush threshold and with NaN input.
+TEST (VoicingFilters, StereoPairEqualsEachChannelAloneBitForBit)
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    const auto firstOrder = Coefficients::makeFirstOrderHighPass (48000.0, 300.0f);
+    const auto lowPass = Coefficients::makeLowPass (192000.0, 20000.0f);
+    const auto bell = Coefficients::makePeakFilter (48000.0, 1000.0f, 2.0f, 3.0f);
+
+    struct Row
+    {
+        const char* name;
+        Coefficients::Ptr first, second;
+        int inFramesPerOutFrame, outFramesPerInFrame;
+    };
+
+    const Row rows[] = {
+        { "first order", firstOrder, firstOrder, 1, 1 },
+        { "biquad", bell, bell, 1, 1 },
+        { "pair", lowPass, bell, 1, 1 },
+        { "stuffed pair", lowPass, lowPass, 1, 4 },
+        { "decimating pair", lowPass, lowPass, 4, 1 },
+    };
+
+    const auto run = [] (const Row& row, auto& first, auto& second, const float* in, int inFrames, float* out)
+    {
+        using Filter = std::remove_reference_t<decltype (first)>;
+        const std::string name = row.name;
+
+        if (name == "first order" || name == "biquad")
+        {
+            std::copy (in, in + inFrames * Filter::View::channels, out);
+            processVoicingFilter (first, name == "biquad" ? VoicingFilterKind::biquad : VoicingFilterKind::firstOrder,
+                                  { out, inFrames });
+        }
+        else if (name == "pair")
+        {
+            std::copy (in, in + inFrames * Filter::View::channels, out);
+            Filter::processPairInterleaved (first, second, { out, inFrames });
+        }
+        else if (name == "stuffed pair")
+        {
+            Filter::processStuffedPair (first, second, in, inFrames, 4, 4.0f, out);
+        }
+        else
+        {
+            Filter::processDecimatingPair (first, second, in, inFrames / 4, 4, out);
+        }
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        InterleavedIirFilter<float, 2> stereoFirst, stereoSecond;
+        std::array<InterleavedIirFilter<float, 1>, 2> monoFirst, monoSecond;
+
+        stereoFirst.setCoefficients (*row.first);
+        stereoSecond.setCoefficients (*row.second);
+        for (auto& f : monoFirst)   f.setCoefficients (*row.first);
+        for (auto& f : monoSecond)  f.setCoefficients (*row.second);
+
+        const int blockIn = 64 * row.inFramesPerOutFrame, blockOut = 64 * row.outFramesPerInFrame;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            // Noise, then silence the memory decays through, then a NaN in the left channel.
+            auto input = stereoNoise (blockIn, block < 10 ? 0.8f : 0.0f, 91 + block);
+            if (block == 35)
+                input[10] = std::numeric_limits<float>::quiet_NaN();
+
+            std::vector<float> stereoOut ((size_t) (2 * blockOut));
+            run (row, stereoFirst, stereoSecond, input.data(), blockIn, stereoOut.data());
+
+            for (size_t c = 0; c < 2; ++c)
+            {
+                std::vector<float> in, out ((size_t) blockOut);
+                for (size_t i = c; i < input.size(); i += 2)
+                    in.push_back (input[i]);
+
+                run (row, monoFirst[c], monoSecond[c], in.data(), blockIn, out.data());
+
+                for (size_t i = 0; i < out.size(); ++i)
+                {
+                    const auto actual = stereoOut[2 * i + c];
+
+                    if (std::isnan (out[i]))
+                        ASSERT_TRUE (std::isnan (actual)) << "block " << block << " channel " << c << " frame " << i;
+                    else
+                        ASSERT_EQ (bitsOf (actual), bitsOf (out[i]))
+                            << "block " << block << " channel " << c << " frame " << i;
+                }
+            }
+        }
     }
 }
