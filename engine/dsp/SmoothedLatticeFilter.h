@@ -152,19 +152,29 @@ private:
             using P = CA::StereoPair<double>;
             auto s1 = P::loadValues (state.data());
 
-            for (int i = 0; i < block.numFrames; ++i, p += Channels)
+            const auto step = [&] (float* frame, P L0, P L1, P K)
             {
-                if (gliding)
+                const auto f = P::load (frame) - K * s1;
+                (L1 * (K * f + s1) + L0 * f).store (frame);
+                s1 = f.flushedTiny();
+            };
+
+            if (gliding)
+            {
+                for (int i = 0; i < block.numFrames; ++i, p += Channels)
                 {
                     l0 = rl0.getNextValue();
                     l1 = rl1.getNextValue();
                     k = rk.getNextValue();
+                    step (p, P::of (l0), P::of (l1), P::of (k));
                 }
+            }
+            else
+            {
+                const auto L0 = P::of (l0), L1 = P::of (l1), K = P::of (k);
 
-                const auto K = P::of (k);
-                const auto f = P::load (p) - K * s1;
-                (P::of (l1) * (K * f + s1) + P::of (l0) * f).store (p);
-                s1 = f.flushedTiny();
+                for (int i = 0; i < block.numFrames; ++i, p += Channels)
+                    step (p, L0, L1, K);
             }
 
             s1.storeValues (state.data());
@@ -206,24 +216,34 @@ private:
             auto s1 = P::loadValues (state.data());
             auto s2 = P::loadValues (state.data() + Channels);
 
-            for (int i = 0; i < block.numFrames; ++i, p += Channels)
+            const auto step = [&] (float* frame, P L0, P L1, P K1, P L2, P K2)
             {
-                if (gliding)
+                const auto f2 = P::load (frame) - K2 * s2;
+                const auto f1 = f2 - K1 * s1;
+                const auto b1 = K1 * f1 + s1;
+                (L2 * (K2 * f2 + s2) + L1 * b1 + L0 * f1).store (frame);
+                s2 = b1.flushedTiny();
+                s1 = f1.flushedTiny();
+            };
+
+            if (gliding)
+            {
+                for (int i = 0; i < block.numFrames; ++i, p += Channels)
                 {
                     l0 = coefficientRamps[0].getNextValue();
                     l1 = coefficientRamps[1].getNextValue();
                     k1 = coefficientRamps[2].getNextValue();
                     l2 = coefficientRamps[3].getNextValue();
                     k2 = coefficientRamps[4].getNextValue();
+                    step (p, P::of (l0), P::of (l1), P::of (k1), P::of (l2), P::of (k2));
                 }
+            }
+            else
+            {
+                const auto L0 = P::of (l0), L1 = P::of (l1), K1 = P::of (k1), L2 = P::of (l2), K2 = P::of (k2);
 
-                const auto K1 = P::of (k1), K2 = P::of (k2);
-                const auto f2 = P::load (p) - K2 * s2;
-                const auto f1 = f2 - K1 * s1;
-                const auto b1 = K1 * f1 + s1;
-                (P::of (l2) * (K2 * f2 + s2) + P::of (l1) * b1 + P::of (l0) * f1).store (p);
-                s2 = b1.flushedTiny();
-                s1 = f1.flushedTiny();
+                for (int i = 0; i < block.numFrames; ++i, p += Channels)
+                    step (p, L0, L1, K1, L2, K2);
             }
 
             s1.storeValues (state.data());
