@@ -1,13 +1,14 @@
 #pragma once
 
 #include "engine/dsp/DryWetMixerInterleave.h"
-#include "engine/dsp/GritShaper.h"
+#include "engine/dsp/GritShaperLookup.h"
 #include "engine/dsp/IirOversampler.h"
 #include "engine/dsp/InterleavedBuffer.h"
 #include "engine/dsp/VoicingFilters.h"
 
 #include <array>
 #include <memory>
+#include <type_traits>
 
 // Grit: harmonic saturation in parallel with the clean signal. A copy is high-passed, oversampled,
 // shaped twice through the measured curve (y = -L(-L(x))), brought back to the base rate, voiced
@@ -22,10 +23,7 @@ public:
     static constexpr int firstVoicingFilter = 4;
     static constexpr int numGritFilters = 5;
 
-    GritStage()
-    {
-        initialiseGritShaperLut (gritShaperLut);
-    }
+    static_assert (std::is_same_v<Sample, float>, "the Grit curve's table is single precision");
 
     void setRampSeconds (double seconds) noexcept    { gritMixer.setRampSeconds (seconds); }
     double getRampSeconds() const noexcept           { return gritMixer.getRampSeconds(); }
@@ -107,12 +105,7 @@ private:
         processVoicingFilter (voicingFilters[0], voicingKinds[0], wet);
 
         auto up = oversampler->processSamplesUp (wet);
-        Sample* v = up.data;
-        const int count = up.numSamples();
-
-        for (int pass = 0; pass < 2; ++pass)
-            for (int i = 0; i < count; ++i)
-                v[i] = -shape (v[i]);
+        shaper.shapeTwiceNegated (up.data, up.numSamples());
 
         oversampler->processSamplesDown (wet);
 
@@ -122,13 +115,8 @@ private:
         gritMixer.mixWet (dry, wet);
     }
 
-    // The table's own clamp, written so that a NaN lands on -1 instead of becoming an index.
-    Sample shape (Sample x) const noexcept
-    {
-        return gritShaperLut.processSampleUnchecked (juce::jmin (Sample (1), juce::jmax (Sample (-1), x)));
-    }
-
-    juce::dsp::LookupTableTransform<Sample> gritShaperLut;
+    // Clamps before the table, so that a NaN lands on -1 instead of becoming an index.
+    GritShaperLookup shaper;
     std::array<InterleavedIirFilter<Sample, Channels>, numGritFilters> voicingFilters;
     std::array<VoicingFilterKind, numGritFilters> voicingKinds {};
     std::unique_ptr<IirOversampler<Sample, Channels>> oversampler;

@@ -1,9 +1,12 @@
 #include "dsp/FilterTestHelpers.h"
 #include "engine/dsp/GritShaper.h"
+#include "engine/dsp/GritShaperLookup.h"
 #include "engine/dsp/GritStage.h"
 #include "engine/dsp/IirOversampler.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace FilterTestHelpers;
 
@@ -89,6 +92,35 @@ TEST (GritShaper, LookupTableKeepsZeroAtZeroThroughDoubleShaping)
     // It follows the curve it was built from.
     for (float x = -1.2f; x <= 1.2f; x += 0.0137f)
         EXPECT_NEAR (lut.processSample (x), gritShaper (x), 0.05f) << x;
+}
+
+// The stage's own table, four samples at a time, gives exactly what the framework's table
+// gives after the stage's clamp: across the range, outside it, and for NaN and infinities.
+TEST (GritShaper, StageLookupEqualsFrameworkTableBitForBit)
+{
+    juce::dsp::LookupTableTransform<float> lut;
+    initialiseGritShaperLut (lut);
+    const auto reference = [&] (float x) { return lut.processSampleUnchecked (juce::jmin (1.0f, juce::jmax (-1.0f, x))); };
+
+    std::vector<float> inputs { 0.0f, -0.0f, 1.0f, -1.0f, std::nextafter (1.0f, 0.0f), std::nextafter (-1.0f, 0.0f),
+                                1.0e-30f, -1.0e-30f, 7.0f, -7.0f, std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    juce::Random random (3);
+    for (int i = 0; i < 20001; ++i)
+        inputs.push_back (random.nextFloat() * 2.6f - 1.3f);
+
+    const GritShaperLookup shaper;
+    auto shaped = inputs;
+    shaper.shapeTwiceNegated (shaped.data(), (int) shaped.size());   // not a multiple of four
+
+    const auto bits = [] (float v) { uint32_t b; std::memcpy (&b, &v, sizeof (b)); return b; };
+
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        const auto x = inputs[i];
+        ASSERT_EQ (bits (shaper.shape (x)), bits (reference (x))) << x;
+        ASSERT_EQ (bits (shaped[i]), bits (-reference (-reference (x)))) << x;
+    }
 }
 
 //==============================================================================
