@@ -2,6 +2,7 @@
 
 #include "engine/dsp/ControlHandoff.h"
 #include "engine/dsp/InterleavedBuffer.h"
+#include "engine/dsp/StereoPair.h"
 
 #include <algorithm>
 #include <array>
@@ -112,22 +113,22 @@ public:
             float& right = frames[2 * i + 1];
 
             const float input = (left + right) * gain;
-            float outL = 0, outR = 0;
 
             const float damp = damping.getNextValue();
             const float fb = feedback.getNextValue();
 
-            for (int j = 0; j < numCombs; ++j)
-            {
-                outL += comb[0][(size_t) j].process (input, damp, fb);
-                outR += comb[1][(size_t) j].process (input, damp, fb);
-            }
+            // Both channels' filters run as one pair, with the arithmetic of each filter alone.
+            const auto inputPair = Pair::of (input), dampPair = Pair::of (damp), fbPair = Pair::of (fb);
+            const auto keepPair = Pair::of (1.0f - damp);
+            auto out = Pair::of (0.0f);
 
-            for (int j = 0; j < numAllPasses; ++j)
-            {
-                outL = allPass[0][(size_t) j].process (outL);
-                outR = allPass[1][(size_t) j].process (outR);
-            }
+            for (size_t j = 0; j < (size_t) numCombs; ++j)
+                out = out + CombFilter::processPair (comb[0][j], comb[1][j], inputPair, dampPair, keepPair, fbPair);
+
+            for (size_t j = 0; j < (size_t) numAllPasses; ++j)
+                out = AllPassFilter::processPair (allPass[0][j], allPass[1][j], out);
+
+            const float outL = out.left(), outR = out.right();
 
             const float dry = dryGain.getNextValue();
             const float wet1 = wetGain1.getNextValue();
@@ -162,10 +163,12 @@ public:
 private:
     // Adding and removing 0.1 rounds a value far below the signal's resolution to zero before
     // it can turn subnormal; this is what the algorithm has always done.
-    static void undenormalise (float& x) noexcept
+    using Pair = CA::StereoPair<float>;
+
+    static Pair undenormalised (Pair x) noexcept
     {
-        x += 0.1f;
-        x -= 0.1f;
+        const auto tenth = Pair::of (0.1f);
+        return (x + tenth) - tenth;
     }
 
     // The storage both filter kinds run on: a circular line read and then written at one index.
@@ -226,16 +229,17 @@ private:
 
         int size() const noexcept   { return line.size(); }
 
-        float process (float input, float damp, float feedbackLevel) noexcept
+        // The left and right filters at once, each with Freeverb's comb step.
+        static Pair processPair (CombFilter& l, CombFilter& r, Pair input, Pair damp, Pair keep, Pair feedbackLevel) noexcept
         {
-            const float output = line.read();
-            last = (output * (1.0f - damp)) + (last * damp);
-            undenormalise (last);
+            const auto output = Pair::of (l.line.read(), r.line.read());
+            const auto last = undenormalised ((output * keep) + (Pair::of (l.last, r.last) * damp));
+            const auto temp = undenormalised (input + (last * feedbackLevel));
 
-            float temp = input + (last * feedbackLevel);
-            undenormalise (temp);
-            line.writeAndAdvance (temp);
-
+            l.last = last.left();
+            r.last = last.right();
+            l.line.writeAndAdvance (temp.left());
+            r.line.writeAndAdvance (temp.right());
             return output;
         }
 
@@ -258,13 +262,12 @@ private:
         void clear() noexcept       { line.clear(); }
         int size() const noexcept   { return line.size(); }
 
-        float process (float input) noexcept
+        static Pair processPair (AllPassFilter& l, AllPassFilter& r, Pair input) noexcept
         {
-            const float bufferedValue = line.read();
-            float temp = input + (bufferedValue * 0.5f);
-            undenormalise (temp);
-            line.writeAndAdvance (temp);
-
+            const auto bufferedValue = Pair::of (l.line.read(), r.line.read());
+            const auto temp = undenormalised (input + (bufferedValue * Pair::of (0.5f)));
+            l.line.writeAndAdvance (temp.left());
+            r.line.writeAndAdvance (temp.right());
             return bufferedValue - input;
         }
 

@@ -17,6 +17,9 @@ struct StereoPair
     Value v[2];
 
     static StereoPair of (Value s) noexcept                      { return { { s, s } }; }
+    static StereoPair of (Value left, Value right) noexcept      { return { { left, right } }; }
+    Value left() const noexcept                                  { return v[0]; }
+    Value right() const noexcept                                 { return v[1]; }
     static StereoPair load (const float* frame) noexcept         { return { { (Value) frame[0], (Value) frame[1] } }; }
     static StereoPair loadValues (const Value* values) noexcept  { return { { values[0], values[1] } }; }
     void store (float* frame) const noexcept                     { frame[0] = (float) v[0]; frame[1] = (float) v[1]; }
@@ -37,6 +40,9 @@ struct StereoPair<double>
     __m128d v;
 
     static StereoPair of (double s) noexcept                     { return { _mm_set1_pd (s) }; }
+    static StereoPair of (double left, double right) noexcept    { return { _mm_setr_pd (left, right) }; }
+    double left() const noexcept                                 { return _mm_cvtsd_f64 (v); }
+    double right() const noexcept                                { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
     static StereoPair load (const float* frame) noexcept
     {
         return { _mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (frame)))) };
@@ -69,6 +75,9 @@ struct StereoPair<float>
     __m128 v;
 
     static StereoPair of (float s) noexcept                      { return { _mm_set1_ps (s) }; }
+    static StereoPair of (float left, float right) noexcept      { return { _mm_setr_ps (left, right, 0.0f, 0.0f) }; }
+    float left() const noexcept                                  { return _mm_cvtss_f32 (v); }
+    float right() const noexcept                                 { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, 1)); }
     static StereoPair load (const float* frame) noexcept
     {
         return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (frame))) };
