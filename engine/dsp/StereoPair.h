@@ -34,6 +34,38 @@ struct StereoPair
 };
 
 #if JUCE_USE_SIMD && defined (__SSE2__)
+// Two floats in the low half of a register; the upper lanes carry zeros along unused. A frame
+// is moved as one 64-bit integer, which needs no alignment beyond the floats'.
+template <>
+struct StereoPair<float>
+{
+    __m128 v;
+
+    static StereoPair of (float s) noexcept                      { return { _mm_set1_ps (s) }; }
+    static StereoPair of (float left, float right) noexcept      { return { _mm_setr_ps (left, right, 0.0f, 0.0f) }; }
+    float left() const noexcept                                  { return _mm_cvtss_f32 (v); }
+    float right() const noexcept                                 { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, 1)); }
+    static StereoPair load (const float* frame) noexcept
+    {
+        return { _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (frame))) };
+    }
+    static StereoPair loadValues (const float* values) noexcept  { return load (values); }
+
+    void store (float* frame) const noexcept                     { _mm_storel_epi64 (reinterpret_cast<__m128i*> (frame), _mm_castps_si128 (v)); }
+    void storeValues (float* values) const noexcept              { store (values); }
+
+    friend StereoPair operator+ (StereoPair a, StereoPair b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+    friend StereoPair operator- (StereoPair a, StereoPair b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+    friend StereoPair operator* (StereoPair a, StereoPair b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+    friend StereoPair operator- (StereoPair a) noexcept               { return { _mm_xor_ps (a.v, _mm_set1_ps (-0.0f)) }; }
+
+    StereoPair flushedTiny() const noexcept
+    {
+        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), v);
+        return { _mm_andnot_ps (_mm_cmplt_ps (magnitude, _mm_set1_ps (1.0e-15f)), v) };
+    }
+};
+
 template <>
 struct StereoPair<double>
 {
@@ -45,13 +77,13 @@ struct StereoPair<double>
     double right() const noexcept                                { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
     static StereoPair load (const float* frame) noexcept
     {
-        return { _mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (frame)))) };
+        return { _mm_cvtps_pd (StereoPair<float>::load (frame).v) };
     }
     static StereoPair loadValues (const double* values) noexcept { return { _mm_loadu_pd (values) }; }
 
     void store (float* frame) const noexcept
     {
-        _mm_store_sd (reinterpret_cast<double*> (frame), _mm_castps_pd (_mm_cvtpd_ps (v)));
+        StereoPair<float> { _mm_cvtpd_ps (v) }.store (frame);
     }
     void storeValues (double* values) const noexcept             { _mm_storeu_pd (values, v); }
 
@@ -65,37 +97,6 @@ struct StereoPair<double>
     {
         const auto magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), v);
         return { _mm_andnot_pd (_mm_cmplt_pd (magnitude, _mm_set1_pd (1.0e-15)), v) };
-    }
-};
-
-// Two floats in the low half of a register; the upper lanes carry zeros along unused.
-template <>
-struct StereoPair<float>
-{
-    __m128 v;
-
-    static StereoPair of (float s) noexcept                      { return { _mm_set1_ps (s) }; }
-    static StereoPair of (float left, float right) noexcept      { return { _mm_setr_ps (left, right, 0.0f, 0.0f) }; }
-    float left() const noexcept                                  { return _mm_cvtss_f32 (v); }
-    float right() const noexcept                                 { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, 1)); }
-    static StereoPair load (const float* frame) noexcept
-    {
-        return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (frame))) };
-    }
-    static StereoPair loadValues (const float* values) noexcept  { return load (values); }
-
-    void store (float* frame) const noexcept                     { _mm_store_sd (reinterpret_cast<double*> (frame), _mm_castps_pd (v)); }
-    void storeValues (float* values) const noexcept              { store (values); }
-
-    friend StereoPair operator+ (StereoPair a, StereoPair b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
-    friend StereoPair operator- (StereoPair a, StereoPair b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
-    friend StereoPair operator* (StereoPair a, StereoPair b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
-    friend StereoPair operator- (StereoPair a) noexcept               { return { _mm_xor_ps (a.v, _mm_set1_ps (-0.0f)) }; }
-
-    StereoPair flushedTiny() const noexcept
-    {
-        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), v);
-        return { _mm_andnot_ps (_mm_cmplt_ps (magnitude, _mm_set1_ps (1.0e-15f)), v) };
     }
 };
 #endif
