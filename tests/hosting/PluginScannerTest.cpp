@@ -1,5 +1,6 @@
 #include "HostingFixtures.h"
 #include "TestDisplay.h"
+#include "support/HostXErrorHandler.h"
 #include "hosting/PluginListManager.h"
 
 using namespace HostingTest;
@@ -21,7 +22,7 @@ namespace
         void SetUp() override
         {
             HOSTING_REQUIRE_DISPLAY();
-            keepHostXErrorHandler();
+            installHostXErrorHandler();
             formats.addDefaultFormats();
             juce::PropertiesFile::Options options;
             settings = std::make_unique<juce::PropertiesFile> (settingsFile, options);

@@ -1,4 +1,5 @@
 #include "TestDisplay.h"
+#include "support/HostXErrorHandler.h"
 #include "HostingFixtures.h"
 #include "hosting/PluginListWindow.h"
 #include "hosting/PluginMobileWindow.h"
@@ -30,7 +31,7 @@ namespace
             ASSERT_TRUE (pumpUntil ([&] { return host->isSlotPending (loadedSlot); }));
             host->installPendingInstances();
 
-            keepHostXErrorHandler();
+            installHostXErrorHandler();
             editorOwner.reset (host->createEditorIfNeeded());
             editor = dynamic_cast<CA::PluginHostEditor*> (editorOwner.get());
             ASSERT_NE (editor, nullptr);
@@ -38,11 +39,11 @@ namespace
 
         void TearDown() override
         {
-            keepHostXErrorHandler();
+            installHostXErrorHandler();
             editorOwner.reset();
             pump (50);
             host.reset();
-            keepHostXErrorHandler();
+            installHostXErrorHandler();
         }
 
         juce::var stateProperty (const juce::String& id) const    { return host->stateTree().getProperty (id); }
@@ -62,7 +63,7 @@ TEST_F (PluginWindows, TitleNamesTheSlotOnlyWhenTheHostHasSeveral)
         SCOPED_TRACE (c.title);
         open (c.slots, c.slot);
         auto* window = editor->getOrCreatePluginWindow (c.slot);
-        keepHostXErrorHandler();
+        installHostXErrorHandler();
         ASSERT_NE (window, nullptr);
         EXPECT_EQ (window->getName(), c.title);
         TearDown();

@@ -39,10 +39,6 @@ bool hasDisplay()
     return name != nullptr && *name != 0;
 }
 
-void keepHostXErrorHandler()
-{
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-}
 }
 
 namespace

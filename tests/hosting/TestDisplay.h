@@ -7,12 +7,6 @@ namespace HostingTest
     // program starts, before JUCE looks them up, so the test display behaves like a desktop.
     void registerWindowManagerAtoms();
 
-    // A hosted plug-in brings its own copy of JUCE, which installs its own X error handler and
-    // puts back whatever it found when it lets go: that can leave Xlib's default handler, which
-    // ends the process on the first harmless error (a plug-in window unmapped after its parent
-    // went). Hosts keep a handler of their own; so do these tests.
-    void keepHostXErrorHandler();
-
     // Windows need a display: the test run provides one with xvfb-run.
     bool hasDisplay();
 }

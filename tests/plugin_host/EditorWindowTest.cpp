@@ -1,4 +1,5 @@
 #include "BuiltVst3.h"
+#include "support/HostXErrorHandler.h"
 #include "engine/LutoraParameters.h"
 
 #include <gtest/gtest.h>
@@ -75,20 +76,6 @@ namespace
         return nullptr;
     }
 
-    // Two copies of JUCE share one X connection's error handler here, host and plug-in, and
-    // each restores the handler it found when it lets go, which can leave Xlib's default one
-    // that ends the process on the first harmless error. Hosts keep their own handler; so
-    // does this test.
-    void keepHostXErrorHandler()
-    {
-        using Handler = int (*) (void*, void*);
-        using SetHandler = Handler (*) (Handler);
-
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
-            if (auto* setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                setHandler ([] (void*, void*) { return 0; });
-    }
-
     bool mouse (const juce::StringArray& arguments)
     {
         auto command = arguments;
@@ -103,7 +90,7 @@ namespace
 
         if (editor != nullptr)
         {
-            keepHostXErrorHandler();
+            installHostXErrorHandler();
             editor->setTopLeftPosition (20, 20);
             editor->addToDesktop (0);
             editor->setVisible (true);

@@ -2,32 +2,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
+#include "support/HostXErrorHandler.h"
 
 // A left-button click at a point of a component whose window is on the desktop, delivered through
 // the window's peer: the framework finds the component under the point and calls its handlers and
 // mouse listeners exactly as for a user's click.
 namespace MousePress
 {
-    // A host installs an X error handler before it opens plug-in windows, and the framework
-    // relies on that; the bare display of the test run has no window manager, so the
-    // framework's queries of window-manager properties fail there. Tests that open windows
-    // install a handler that ignores such errors, as a host does.
-    inline void ignoreMissingWindowManager()
-    {
-        using Handler = int (*) (void*, void*);
-        using SetHandler = Handler (*) (Handler);
-
-        // The framework loads the library by the same name, so both share it; it stays loaded.
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW))
-            if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                setHandler ([] (void*, void*) { return 0; });
-    }
-
     // Puts a component in a window of its own.
     inline void putOnDesktop (juce::Component& component)
     {
-        ignoreMissingWindowManager();
+        installHostXErrorHandler();
         component.addToDesktop (0);
         component.setVisible (true);
     }

@@ -156,7 +156,7 @@ TEST (SettingAudioDialog, OpensFromTheStandaloneMenuOverTheEditor)
     } formatReset;
 
     // The stand-alone window as the stand-alone application builds it.
-    MousePress::ignoreMissingWindowManager();
+    installHostXErrorHandler();
     auto window = std::make_unique<juce::StandaloneFilterWindow> ("CA Lutora", juce::Colours::black, nullptr, false);
 
     auto* holder = juce::StandalonePluginHolder::getInstance();
