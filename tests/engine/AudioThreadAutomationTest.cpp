@@ -5,6 +5,7 @@
 // processor's parameter handling on that thread is checked like processBlock itself.
 #include "EngineFixtures.h"
 #include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
 
 #include "engine/LutoraParameters.h"
 
@@ -12,21 +13,12 @@
 #include <cmath>
 #include <thread>
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 using namespace EngineTest;
 
 namespace
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
-
-    void pumpMessages()
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-    }
 
     // Routes the parameter changes that arrive on the audio thread through a non-blocking
     // function, so the real-time sanitizer checks the processor's handling of them.
@@ -72,7 +64,7 @@ TEST (AudioThreadAutomation, EveryParameterMovedInsideTheBlockAllocatesNothing)
     // Until the first response plays, as long before steady state in a host.
     for (int b = 0; b < 400 || section.getCurrentIrLength() <= 1; ++b)
     {
-        pumpMessages();
+        MessagePump::dispatchPending();
         fillNoise (buffer, random);
         processor.processBlock (buffer, midi);
         if (b % 20 == 0)
@@ -121,11 +113,11 @@ TEST (AudioThreadAutomation, EveryParameterMovedInsideTheBlockAllocatesNothing)
 
     while (! done)
     {
-        pumpMessages();
+        MessagePump::dispatchPending();
         juce::Thread::sleep (1);
     }
     audio.join();
-    pumpMessages();
+    MessagePump::dispatchPending();
 
     for (int i = 0; i < parameters.size(); ++i)
         EXPECT_EQ (allocations[(size_t) i], 0u) << parameters[i]->getName (64);

@@ -2,13 +2,12 @@
 // moves, and no subnormal number in the silence after loud input.
 #include "EngineFixtures.h"
 #include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
 
 #include "engine/LutoraParameters.h"
 
 #include <cmath>
 #include <limits>
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 using namespace EngineTest;
 
@@ -16,13 +15,6 @@ namespace
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
-
-    void pumpMessages()
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-    }
 
     bool isSubnormal (float v)
     {
@@ -65,7 +57,7 @@ namespace
         {
             for (int b = 0; b < 400 || processor.getSignalChain().getMicSection().getNumLoads() == 0; ++b)
             {
-                pumpMessages();
+                MessagePump::dispatchPending();
                 fillNoise (0.5f);
                 processor.processBlock (buffer, midi);
                 if (b % 20 == 0)
@@ -110,7 +102,7 @@ TEST_F (RealTime, ProcessBlockAllocatesNothingWhileEveryParameterIsAutomatedBetw
             p->setValueNotifyingHost (value);
         }
 
-        pumpMessages();
+        MessagePump::dispatchPending();
 
         const auto allocations = processCounting();
         total += allocations;
@@ -137,7 +129,7 @@ TEST_F (RealTime, MicPositionChange_OnlyTheBlockThatTakesTheNewResponseMayAlloca
         const auto loadsBefore = section.getNumLoads();
         setPlain (processor, "MicPos", position);
 
-        pumpMessages();
+        MessagePump::dispatchPending();
         ASSERT_EQ (section.getNumRebuilds(), rebuildsBefore + 1) << "position " << position;
 
         int loadingBlocks = 0;
@@ -233,7 +225,7 @@ TEST_P (SilenceAfterLoudInput, NoOutputSampleOrMeterIsEverSubnormal)
     // Two seconds of loud noise.
     for (int b = 0; b < (int) (2.0 * rate) / blockSize; ++b)
     {
-        pumpMessages();
+        MessagePump::dispatchPending();
         fillNoise (1.0f);
         run();
     }
