@@ -2,6 +2,7 @@
 
 #include "engine/dsp/ControlHandoff.h"
 #include "engine/dsp/InterleavedBuffer.h"
+#include "engine/dsp/TableLfo.h"
 #include "engine/dsp/VoicingFilters.h"
 
 #include <array>
@@ -162,12 +163,20 @@ private:
 
         Sample* line = chorusLine.data();
 
+        // Switched off and settled, the stage passes the block through: the delay line, the
+        // LFOs and the ramps still move on so that switching on sounds as it always did.
+        if (! modPowerRamp.isSmoothing() && modPowerRamp.getCurrentValue() == Sample())
+        {
+            keepInStep (copy, line);
+            return;
+        }
+
         for (int i = 0; i < block.numFrames; ++i)
         {
             const Sample c = modPowerRamp.getNextValue();
             const Sample e = modModeRamp.getNextValue();
             const Sample g = sweepRamp.getNextValue();
-            const Sample t = chorusLfo.processSample (Sample());
+            const Sample t = chorusLfo.processSample();
 
             Sample read = static_cast<Sample> (chorusWriteIndex) - (t * g + static_cast<Sample> (chorusBaseDelay));
 
@@ -179,7 +188,7 @@ private:
             const int F1 = juce::jmin (chorusLineLength - 1, F + 1);
 
             const Sample A = tremoloDepthRamp.getNextValue();
-            const Sample h = tremoloLfo.processSample (Sample());
+            const Sample h = tremoloLfo.processSample();
             const Sample H = (h + Sample (1)) * A / Sample (2) + (Sample (1) - A);
 
             Sample* frame = block.frame (i);
@@ -201,7 +210,31 @@ private:
         }
     }
 
-    juce::dsp::Oscillator<Sample> chorusLfo, tremoloLfo;
+    void keepInStep (View copy, Sample* line) noexcept
+    {
+        const int n = copy.numFrames;
+
+        for (auto* r : { &modModeRamp, &sweepRamp, &tremoloDepthRamp })
+            if (r->isSmoothing())
+                for (int i = 0; i < n; ++i)
+                    r->getNextValue();
+
+        chorusLfo.skip (n);
+        tremoloLfo.skip (n);
+
+        for (int done = 0; done < n;)
+        {
+            const int run = juce::jmin (n - done, chorusLineLength - chorusWriteIndex);
+            std::copy (copy.frame (done), copy.frame (done + run), line + chorusWriteIndex * Channels);
+            done += run;
+            chorusWriteIndex += run;
+
+            if (chorusWriteIndex > chorusLineLength - 1)
+                chorusWriteIndex = 0;
+        }
+    }
+
+    TableLfo<Sample> chorusLfo, tremoloLfo;
     juce::SmoothedValue<Sample> sweepRamp, tremoloDepthRamp, modModeRamp, modPowerRamp;
 
     CA::AtomicTarget<float> rate { 1.0f }, power { 0.0f }, mode { 0.0f }, depth { 0.0f };

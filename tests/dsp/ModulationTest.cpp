@@ -228,3 +228,70 @@ TEST (ModulationStage, UnpreparedStageLeavesSignalUnchanged)
     m.process ({ signal.data(), 64 });
     EXPECT_EQ (signal, original);
 }
+
+TEST (ModulationStage, SwitchedOffStageFillsItsChorusLineAsWhenOn)
+{
+    // Blocks of odd sizes make the line's write position wrap inside a block.
+    const int sizes[] = { 1, 127, 128, 64, 33, 128, 5 };
+    Modulation on, off;
+    configure (on, { true, chorus, 1.0f, 5.1f });
+    configure (off, { false, chorus, 1.0f, 5.1f });
+    on.prepare (specAt (8000));
+    off.prepare (specAt (8000));
+
+    juce::Random random (3);
+    std::vector<float> a (256), b (256);
+
+    for (int round = 0; round < 60; ++round)
+        for (int n : sizes)
+        {
+            for (int i = 0; i < 2 * n; ++i)
+                a[(size_t) i] = b[(size_t) i] = random.nextFloat() - 0.5f;
+
+            on.process ({ a.data(), n });
+            off.process ({ b.data(), n });
+        }
+
+    std::vector<float> stateOn, stateOff;
+    on.visitState ([&] (auto v) { stateOn.push_back ((float) v); });
+    off.visitState ([&] (auto v) { stateOff.push_back ((float) v); });
+    ASSERT_EQ (stateOn, stateOff);
+}
+
+TEST (TableLfo, MatchesFrameworkOscillatorBitForBitAndSkipsInStep)
+{
+    struct Row { double rate; float startHz; float nextHz; int skipped; };
+    const Row rows[] = { { 44100, 1.0f, 5.1f, 0 }, { 48000, 5.1f, 0.1f, 300 }, { 8000, 20.0f, 20.0f, 4001 }, { 192000, 0.1f, 10.0f, 9000 } };
+    const auto wave = [] (float x) { return Modulation::raisedCosineWave (x); };
+
+    for (const auto& row : rows)
+    {
+        juce::dsp::Oscillator<float> framework (wave, Modulation::lfoTablePoints);
+        TableLfo<float> lfo;
+        lfo.initialise (wave, Modulation::lfoTablePoints);
+
+        framework.prepare ({ row.rate, 128, 1 });
+        lfo.prepare ({ row.rate, 128, 1 });
+        framework.setFrequency (row.startHz, true);
+        lfo.setFrequency (row.startHz, true);
+
+        for (int i = 0; i < 20000; ++i)
+        {
+            if (i == 1000)
+            {
+                framework.setFrequency (row.nextHz);
+                lfo.setFrequency (row.nextHz);
+            }
+
+            if (i == 2000)
+            {
+                for (int k = 0; k < row.skipped; ++k)
+                    framework.processSample (0.0f);
+
+                lfo.skip (row.skipped);
+            }
+
+            ASSERT_EQ (lfo.processSample(), framework.processSample (0.0f)) << "rate " << row.rate << ", sample " << i;
+        }
+    }
+}
