@@ -84,19 +84,8 @@ public:
 
         const auto meterDecay = gainMeter.getDecay();
 
-        for (int f = 0; f < block.numFrames; ++f)
+        const auto step = [&] (Sample* frame, Sample T, Sample s, Sample a, Sample r, Sample m, Sample g, Sample recipT)
         {
-            // A threshold at or below zero (never set, or nonsense) would overflow the ratio.
-            const auto T = juce::jmax (minimumThreshold, thresholdRamp.getNextValue());
-            const auto s = slopeRamp.getNextValue();
-            const auto a = attackRamp.getNextValue();
-            const auto r = releaseRamp.getNextValue();
-            const auto m = mixRamp.getNextValue();
-            const auto g = makeupRamp.getNextValue();
-            const auto recipT = static_cast<Sample> (approximateReciprocal (static_cast<float> (T)));
-
-            auto* frame = block.frame (f);
-
             for (int c = 0; c < Channels; ++c)
             {
                 const auto x = frame[c];
@@ -119,6 +108,39 @@ public:
 
                 frame[c] = x + m * (gain * x * g - x);
             }
+        };
+
+        // A threshold at or below zero (never set, or nonsense) would overflow the ratio.
+        const auto thresholdOf = [] (Sample t) { return juce::jmax (minimumThreshold, t); };
+        const auto reciprocalOf = [] (Sample t) { return static_cast<Sample> (approximateReciprocal (static_cast<float> (t))); };
+
+        bool gliding = false;
+        for (auto* ramp : allRamps())
+            gliding = gliding || ramp->isSmoothing();
+
+        if (gliding)
+        {
+            for (int f = 0; f < block.numFrames; ++f)
+            {
+                const auto T = thresholdOf (thresholdRamp.getNextValue());
+                const auto s = slopeRamp.getNextValue();
+                const auto a = attackRamp.getNextValue();
+                const auto r = releaseRamp.getNextValue();
+                const auto m = mixRamp.getNextValue();
+                const auto g = makeupRamp.getNextValue();
+                step (block.frame (f), T, s, a, r, m, g, reciprocalOf (T));
+            }
+        }
+        else
+        {
+            // Settled ramps give their targets: take them once for the block.
+            const auto T = thresholdOf (thresholdRamp.getTargetValue());
+            const auto recipT = reciprocalOf (T);
+            const auto s = slopeRamp.getTargetValue(), a = attackRamp.getTargetValue(), r = releaseRamp.getTargetValue();
+            const auto m = mixRamp.getTargetValue(), g = makeupRamp.getTargetValue();
+
+            for (int f = 0; f < block.numFrames; ++f)
+                step (block.frame (f), T, s, a, r, m, g, recipT);
         }
 
         for (int c = 0; c < Channels; ++c)
