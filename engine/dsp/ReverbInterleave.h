@@ -107,15 +107,12 @@ public:
     {
         takeParameters();
 
-        for (int i = 0; i < numFrames; ++i)
+        const auto frame = [this] (float* f, float damp, float fb, float dry, float wet1, float wet2)
         {
-            float& left = frames[2 * i];
-            float& right = frames[2 * i + 1];
+            float& left = f[0];
+            float& right = f[1];
 
             const float input = (left + right) * gain;
-
-            const float damp = damping.getNextValue();
-            const float fb = feedback.getNextValue();
 
             // Both channels' filters run as one pair, with the arithmetic of each filter alone.
             const auto inputPair = Pair::of (input), dampPair = Pair::of (damp), fbPair = Pair::of (fb);
@@ -130,13 +127,32 @@ public:
 
             const float outL = out.left(), outR = out.right();
 
-            const float dry = dryGain.getNextValue();
-            const float wet1 = wetGain1.getNextValue();
-            const float wet2 = wetGain2.getNextValue();
-
             left  = outL * wet1 + outR * wet2 + left  * dry;
             right = outR * wet1 + outL * wet2 + right * dry;
+        };
+
+        if (damping.isSmoothing() || feedback.isSmoothing() || dryGain.isSmoothing()
+             || wetGain1.isSmoothing() || wetGain2.isSmoothing())
+        {
+            for (int i = 0; i < numFrames; ++i)
+            {
+                const float damp = damping.getNextValue();
+                const float fb = feedback.getNextValue();
+                const float dry = dryGain.getNextValue();
+                const float wet1 = wetGain1.getNextValue();
+                const float wet2 = wetGain2.getNextValue();
+                frame (frames + 2 * i, damp, fb, dry, wet1, wet2);
+            }
+
+            return;
         }
+
+        // Settled ramps give their targets: take them once for the block.
+        const float damp = damping.getTargetValue(), fb = feedback.getTargetValue();
+        const float dry = dryGain.getTargetValue(), wet1 = wetGain1.getTargetValue(), wet2 = wetGain2.getTargetValue();
+
+        for (int i = 0; i < numFrames; ++i)
+            frame (frames + 2 * i, damp, fb, dry, wet1, wet2);
     }
 
     //==============================================================================
