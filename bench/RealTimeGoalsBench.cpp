@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -370,4 +371,99 @@ void Goal_EvenBlocksWithTheMessageThreadRunning (benchmark::State& state)
     }
 }
 BENCHMARK (Goal_EvenBlocksWithTheMessageThreadRunning)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// The cost a MicPos change adds to the processor's own blocks, apart from what the machine
+// does to the thread: 128-frame blocks back to back on an audio thread (caches warm, no sleep),
+// MicPos moved from inside the block, the next move only once the convolution has taken up
+// the previous response and finished its crossfade. Each loading block and each crossfade
+// block is set against the median of the 32 ordinary blocks before its move; the figures are
+// the median and the 90th percentile over 200 moves, the worst loading block kept beside them.
+void Goal_MicPosChangeBackToBack (benchmark::State& state)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 128;
+    constexpr int moves = 200, quietBlocks = 32;
+    constexpr int crossfadeBlocks = (int) (0.05 * rate) / blockSize + 1;
+
+    BenchHome home;
+    LutoraAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    settle (processor, buffer, blockSize, rate);
+
+    juce::MidiBuffer midi;
+    juce::Random random (17);
+    auto& section = processor.getSignalChain().getMicSection();
+    auto* micPos = processor.valueTreeState.getParameter ("MicPos");
+    std::vector<double> loading, crossfade;
+
+    for (auto _ : state)
+    {
+        std::atomic<bool> done { false };
+
+        std::thread audio ([&]
+        {
+            const auto timeBlock = [&]
+            {
+                fillNoise (buffer, random);
+                const auto start = Clock::now();
+                processor.processBlock (buffer, midi);
+                return secondsSince (start);
+            };
+
+            std::vector<double> quiet ((size_t) quietBlocks);
+
+            for (int move = 0; move < moves; ++move)
+            {
+                for (auto& t : quiet)
+                    t = timeBlock();
+                const auto typical = median (quiet);
+
+                const auto loadsBefore = section.getNumLoads();
+                micPos->setValueNotifyingHost (0.5f + 0.45f * std::sin (0.7f * (float) move));
+                auto t = timeBlock();
+
+                for (int b = 0; section.getNumLoads() == loadsBefore && b < 100000; ++b)
+                    t = timeBlock();
+                loading.push_back (t / typical);
+
+                // The response is built on the loader thread; its crossfade starts some blocks
+                // later and runs both engines for 50 ms. It shows as the dearest run of that
+                // many blocks, whose mean stands apart from a lone spike of the machine's.
+                std::vector<double> after ((size_t) (40 * crossfadeBlocks));
+                for (auto& a : after)
+                    a = timeBlock();
+
+                double window = std::accumulate (after.begin(), after.begin() + crossfadeBlocks, 0.0), dearest = window;
+                for (size_t b = crossfadeBlocks; b < after.size(); ++b)
+                {
+                    window += after[b] - after[b - crossfadeBlocks];
+                    dearest = std::max (dearest, window);
+                }
+                crossfade.push_back (dearest / crossfadeBlocks / typical);
+            }
+
+            done = true;
+        });
+
+        while (! done)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        audio.join();
+    }
+
+    const auto percentile = [] (std::vector<double> values, double fraction)
+    {
+        std::sort (values.begin(), values.end());
+        return values[(size_t) std::lround (fraction * (double) (values.size() - 1))];
+    };
+
+    state.counters["loading_block_over_median"] = median (loading);
+    state.counters["loading_block_over_median_p90"] = percentile (loading, 0.9);
+    state.counters["loading_block_over_median_worst"] = percentile (loading, 1.0);
+    state.counters["crossfade_block_over_median"] = median (crossfade);
+    state.counters["crossfade_block_over_median_p90"] = percentile (crossfade, 0.9);
+}
+BENCHMARK (Goal_MicPosChangeBackToBack)->Iterations (1)->Unit (benchmark::kMillisecond);
 }

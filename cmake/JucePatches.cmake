@@ -70,8 +70,10 @@ function(lutora_use_overlay_source interface_library module_source)
     set_target_properties(${interface_library} PROPERTIES INTERFACE_SOURCES "${sources}")
 endfunction()
 
-# The FFTW engine behind juce::dsp::FFT, compiled by everything that uses juce_dsp.
+# The FFTW engine behind juce::dsp::FFT and the convolution engine, compiled by everything
+# that uses juce_dsp.
 lutora_apply_juce_patch(juce-7.0.5-fftw.patch)
+lutora_apply_juce_patch(juce-7.0.5-convolution.patch)
 lutora_use_overlay_source(juce_dsp juce_dsp/juce_dsp.cpp)
 
 # The VST3 wrapper, compiled by the VST3 target only; its patched channel-map header is found

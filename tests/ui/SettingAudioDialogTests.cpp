@@ -7,6 +7,8 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <cstdlib>
+
 using namespace SideMenuTest;
 using CA::SettingAudioDialog;
 
@@ -147,6 +149,9 @@ TEST (SettingAudioDialog, ShowsTheDeviceSelectorInAFrameAndOkHidesIt)
 
 TEST (SettingAudioDialog, OpensFromTheStandaloneMenuOverTheEditor)
 {
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the stand-alone window needs a display: run the tests under xvfb-run";
+
     TemporaryHome home;
 
     // The window records the stand-alone format for the whole process; it is undone at the end.
