@@ -234,6 +234,53 @@ BENCHMARK (Goal_PreparedAgainstProcessedBlockSize)->ArgName ("processed")->Arg (
     ->Iterations (1)->Unit (benchmark::kMillisecond);
 
 //==============================================================================
+// A processor prepared for 48 kHz in 128-frame blocks, with its first response playing and its
+// ramps ended, and the buffer it processes.
+struct SettledProcessor
+{
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 128;
+
+    SettledProcessor()
+    {
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+        settle (processor, buffer, blockSize, rate);
+    }
+
+    // One block of fresh noise; returns the seconds processBlock took.
+    double timeBlock (juce::Random& random)
+    {
+        fillNoise (buffer, random);
+        const auto start = Clock::now();
+        processor.processBlock (buffer, midi);
+        return secondsSince (start);
+    }
+
+    MicSection& micSection()                     { return processor.getSignalChain().getMicSection(); }
+    juce::RangedAudioParameter& micPosition()    { return *processor.valueTreeState.getParameter ("MicPos"); }
+
+    BenchHome home;
+    LutoraAudioProcessor processor;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+};
+
+// Runs audio on a thread of its own, as a host's audio thread, while this (the message) thread
+// runs timers and rebuilds until it returns.
+template <typename AudioThread>
+void runBesideTheMessageLoop (AudioThread&& audio)
+{
+    std::atomic<bool> done { false };
+    std::thread thread ([&] { audio(); done = true; });
+
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    thread.join();
+}
+
+//==============================================================================
 // A block of dependent multiply-adds on a few values held in registers: its time varies only
 // with what the machine does to the thread, never with memory, locks or allocation.
 struct ArithmeticBlock
@@ -273,33 +320,22 @@ struct ArithmeticBlock
 // the block every quarter of a second, as a host's automation does.
 void Goal_EvenBlocksWithTheMessageThreadRunning (benchmark::State& state)
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 128;
+    constexpr double rate = SettledProcessor::rate;
+    constexpr int blockSize = SettledProcessor::blockSize;
     constexpr double seconds = 20.0;
     constexpr int blocksPerMove = (int) (0.25 * rate) / blockSize;
 
-    BenchHome home;
-    LutoraAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    settle (processor, buffer, blockSize, rate);
-
-    juce::MidiBuffer midi;
+    SettledProcessor settled;
     juce::Random random (13);
-    auto& section = processor.getSignalChain().getMicSection();
 
     ArithmeticBlock arithmetic;
     const auto numBlocks = (int) (seconds * rate) / blockSize;
     std::vector<double> processorTimes ((size_t) numBlocks), arithmeticTimes ((size_t) numBlocks);
     std::vector<int> loads ((size_t) numBlocks);
-    auto* micPos = processor.valueTreeState.getParameter ("MicPos");
 
     for (auto _ : state)
     {
-        std::atomic<bool> done { false };
-
-        std::thread audio ([&]
+        runBesideTheMessageLoop ([&]
         {
             const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / rate));
             auto deadline = Clock::now();
@@ -311,10 +347,7 @@ void Goal_EvenBlocksWithTheMessageThreadRunning (benchmark::State& state)
                 std::vector<double> times ((size_t) (2.0 * rate) / blockSize);
                 for (auto& t : times)
                 {
-                    fillNoise (buffer, random);
-                    const auto start = Clock::now();
-                    processor.processBlock (buffer, midi);
-                    t = secondsSince (start);
+                    t = settled.timeBlock (random);
                     deadline += period;
                     std::this_thread::sleep_until (deadline);
                 }
@@ -325,26 +358,16 @@ void Goal_EvenBlocksWithTheMessageThreadRunning (benchmark::State& state)
             for (int b = 0; b < numBlocks; ++b)
             {
                 if (b % blocksPerMove == 0)
-                    micPos->setValueNotifyingHost (0.5f + 0.45f * std::sin (0.7f * (float) (b / blocksPerMove)));
+                    settled.micPosition().setValueNotifyingHost (0.5f + 0.45f * std::sin (0.7f * (float) (b / blocksPerMove)));
 
-                fillNoise (buffer, random);
-                const auto start = Clock::now();
-                processor.processBlock (buffer, midi);
-                processorTimes[(size_t) b] = secondsSince (start);
+                processorTimes[(size_t) b] = settled.timeBlock (random);
                 arithmeticTimes[(size_t) b] = arithmetic.time();
-                loads[(size_t) b] = section.getNumLoads();
+                loads[(size_t) b] = settled.micSection().getNumLoads();
 
                 deadline += period;
                 std::this_thread::sleep_until (deadline);
             }
-
-            done = true;
         });
-
-        while (! done)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-        audio.join();
     }
 
     const auto processorMedian = median (processorTimes);
@@ -380,52 +403,31 @@ BENCHMARK (Goal_EvenBlocksWithTheMessageThreadRunning)->Iterations (1)->Unit (be
 // the median and the 90th percentile over 200 moves, the worst loading block kept beside them.
 void Goal_MicPosChangeBackToBack (benchmark::State& state)
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 128;
     constexpr int moves = 200, quietBlocks = 32;
-    constexpr int crossfadeBlocks = (int) (0.05 * rate) / blockSize + 1;
+    constexpr int crossfadeBlocks = (int) (0.05 * SettledProcessor::rate) / SettledProcessor::blockSize + 1;
 
-    BenchHome home;
-    LutoraAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    settle (processor, buffer, blockSize, rate);
-
-    juce::MidiBuffer midi;
+    SettledProcessor settled;
     juce::Random random (17);
-    auto& section = processor.getSignalChain().getMicSection();
-    auto* micPos = processor.valueTreeState.getParameter ("MicPos");
     std::vector<double> loading, crossfade;
 
     for (auto _ : state)
     {
-        std::atomic<bool> done { false };
-
-        std::thread audio ([&]
+        runBesideTheMessageLoop ([&]
         {
-            const auto timeBlock = [&]
-            {
-                fillNoise (buffer, random);
-                const auto start = Clock::now();
-                processor.processBlock (buffer, midi);
-                return secondsSince (start);
-            };
-
             std::vector<double> quiet ((size_t) quietBlocks);
 
             for (int move = 0; move < moves; ++move)
             {
                 for (auto& t : quiet)
-                    t = timeBlock();
+                    t = settled.timeBlock (random);
                 const auto typical = median (quiet);
 
-                const auto loadsBefore = section.getNumLoads();
-                micPos->setValueNotifyingHost (0.5f + 0.45f * std::sin (0.7f * (float) move));
-                auto t = timeBlock();
+                const auto loadsBefore = settled.micSection().getNumLoads();
+                settled.micPosition().setValueNotifyingHost (0.5f + 0.45f * std::sin (0.7f * (float) move));
+                auto t = settled.timeBlock (random);
 
-                for (int b = 0; section.getNumLoads() == loadsBefore && b < 100000; ++b)
-                    t = timeBlock();
+                for (int b = 0; settled.micSection().getNumLoads() == loadsBefore && b < 100000; ++b)
+                    t = settled.timeBlock (random);
                 loading.push_back (t / typical);
 
                 // The response is built on the loader thread; its crossfade starts some blocks
@@ -433,7 +435,7 @@ void Goal_MicPosChangeBackToBack (benchmark::State& state)
                 // many blocks, whose mean stands apart from a lone spike of the machine's.
                 std::vector<double> after ((size_t) (40 * crossfadeBlocks));
                 for (auto& a : after)
-                    a = timeBlock();
+                    a = settled.timeBlock (random);
 
                 double window = std::accumulate (after.begin(), after.begin() + crossfadeBlocks, 0.0), dearest = window;
                 for (size_t b = crossfadeBlocks; b < after.size(); ++b)
@@ -443,14 +445,7 @@ void Goal_MicPosChangeBackToBack (benchmark::State& state)
                 }
                 crossfade.push_back (dearest / crossfadeBlocks / typical);
             }
-
-            done = true;
         });
-
-        while (! done)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-        audio.join();
     }
 
     const auto percentile = [] (std::vector<double> values, double fraction)
