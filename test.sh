@@ -27,9 +27,9 @@ scripts/build.sh build-tsan RelWithDebInfo -DLUTORA_SANITIZE=thread -- concurren
 (cd build-tsan && ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 -L 'concurrency|dsp|aax')
 
 # Real-time sanitizer (Debian's clang 22): the engine tests with processBlock declared
-# non-blocking, so any allocation, lock or system call inside it, in steady state or under
-# automation from the audio thread, fails the run. The one allowed copy is named in the file.
-export RTSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/rtsan.supp:external_symbolizer_path=/usr/lib/llvm-22/bin/llvm-symbolizer"
+# non-blocking, so any allocation, lock or system call inside it, in steady state, under
+# automation from the audio thread or while it takes up a new impulse response, fails the run.
+export RTSAN_OPTIONS="halt_on_error=1:external_symbolizer_path=/usr/lib/llvm-22/bin/llvm-symbolizer"
 scripts/build.sh build-rtsan RelWithDebInfo -DLUTORA_SANITIZE=realtime \
     -DCMAKE_C_COMPILER=clang-22 -DCMAKE_CXX_COMPILER=clang++-22 -- engine_tests
 (cd build-rtsan && ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 -L engine)

@@ -25,6 +25,10 @@
 #include <thread>
 #include <vector>
 
+#if JUCE_LINUX
+ #include <sys/resource.h>
+#endif
+
 using namespace ProcessorBench;
 
 namespace
@@ -43,6 +47,14 @@ double median (std::vector<double> values)
     const auto middle = values.begin() + (std::ptrdiff_t) (values.size() / 2);
     std::nth_element (values.begin(), middle, values.end());
     return *middle;
+}
+
+double percentile (std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort (values.begin(), values.end());
+    return values[(size_t) std::lround (fraction * (double) (values.size() - 1))];
 }
 
 //==============================================================================
@@ -281,6 +293,29 @@ void runBesideTheMessageLoop (AudioThread&& audio)
 }
 
 //==============================================================================
+// The calling thread's page faults and involuntary context switches so far (Linux; zero
+// elsewhere).
+struct ThreadUsage
+{
+    long pageFaults = 0, preemptions = 0;
+
+    static ThreadUsage now()
+    {
+       #if JUCE_LINUX
+        rusage usage {};
+        if (getrusage (RUSAGE_THREAD, &usage) == 0)
+            return { usage.ru_minflt + usage.ru_majflt, usage.ru_nivcsw };
+       #endif
+        return {};
+    }
+
+    ThreadUsage operator- (const ThreadUsage& other) const
+    {
+        return { pageFaults - other.pageFaults, preemptions - other.preemptions };
+    }
+};
+
+//==============================================================================
 // A block of dependent multiply-adds on a few values held in registers: its time varies only
 // with what the machine does to the thread, never with memory, locks or allocation.
 struct ArithmeticBlock
@@ -332,6 +367,7 @@ void Goal_EvenBlocksWithTheMessageThreadRunning (benchmark::State& state)
     const auto numBlocks = (int) (seconds * rate) / blockSize;
     std::vector<double> processorTimes ((size_t) numBlocks), arithmeticTimes ((size_t) numBlocks);
     std::vector<int> loads ((size_t) numBlocks);
+    ThreadUsage usage;
 
     for (auto _ : state)
     {
@@ -355,6 +391,8 @@ void Goal_EvenBlocksWithTheMessageThreadRunning (benchmark::State& state)
                 deadline = Clock::now();
             }
 
+            const auto before = ThreadUsage::now();
+
             for (int b = 0; b < numBlocks; ++b)
             {
                 if (b % blocksPerMove == 0)
@@ -367,6 +405,8 @@ void Goal_EvenBlocksWithTheMessageThreadRunning (benchmark::State& state)
                 deadline += period;
                 std::this_thread::sleep_until (deadline);
             }
+
+            usage = ThreadUsage::now() - before;
         });
     }
 
@@ -386,6 +426,18 @@ void Goal_EvenBlocksWithTheMessageThreadRunning (benchmark::State& state)
     state.counters["worst_over_median"] = processorRatio;
     state.counters["baseline_worst_over_median"] = arithmeticRatio;
     state.counters["against_baseline"] = processorRatio / arithmeticRatio;
+    // Beside the single worst block, which one preemption of the machine's decides: the block
+    // that only one in a thousand exceeds, for both.
+    state.counters["p999_over_median"] = percentile (processorTimes, 0.999) / processorMedian;
+    // The worst of the 81 loading blocks is their 99th percentile or so: if taking up a
+    // response adds nothing, it stands near the 99th percentile of all blocks.
+    state.counters["p99_over_median"] = percentile (processorTimes, 0.99) / processorMedian;
+    state.counters["baseline_p999_over_median"] = percentile (arithmeticTimes, 0.999) / arithmeticMedian;
+    // What the kernel did to the audio thread over the 20 s: page faults, and the times it took
+    // the processor away although the thread could have run on (a long block without either
+    // was slowed below the guest, e.g. the host running another machine on that core).
+    state.counters["audio_thread_page_faults"] = (double) usage.pageFaults;
+    state.counters["audio_thread_preemptions"] = (double) usage.preemptions;
     state.counters["responses_loaded"] = (double) loadingBlocks.size();
     if (! loadingBlocks.empty())
     {
@@ -447,12 +499,6 @@ void Goal_MicPosChangeBackToBack (benchmark::State& state)
             }
         });
     }
-
-    const auto percentile = [] (std::vector<double> values, double fraction)
-    {
-        std::sort (values.begin(), values.end());
-        return values[(size_t) std::lround (fraction * (double) (values.size() - 1))];
-    };
 
     state.counters["loading_block_over_median"] = median (loading);
     state.counters["loading_block_over_median_p90"] = percentile (loading, 0.9);

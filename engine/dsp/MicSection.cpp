@@ -59,8 +59,8 @@ void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
 void MicSection::loadPendingResponse()
 {
-    // The one allocation on the audio thread: the convolution takes ownership of a copy.
-    convolution.loadImpulseResponse (juce::AudioBuffer<float> (pendingIr), pendingSampleRate,
+    // The convolution takes ownership of the copy; its loader thread releases it.
+    convolution.loadImpulseResponse (std::move (pendingIrCopy), pendingSampleRate,
                                      juce::dsp::Convolution::Stereo::yes,
                                      juce::dsp::Convolution::Trim::no,
                                      juce::dsp::Convolution::Normalise::no);
@@ -113,9 +113,12 @@ void MicSection::handleAsyncUpdate()
     ir.copyFrom (0, 0, mid, 0, 0, juce::jmin (irLength, mid.getNumSamples()));
     ir.copyFrom (1, 0, side, 0, 0, juce::jmin (irLength, side.getNumSamples()));
 
+    juce::AudioBuffer<float> copy (ir);
+
     {
         const juce::SpinLock::ScopedLockType lock (irLock);
-        std::swap (pendingIr, ir);   // the replaced response is freed after the lock is released
+        std::swap (pendingIr, ir);   // the replaced buffers are freed after the lock is released
+        std::swap (pendingIrCopy, copy);
         pendingSampleRate = midGrid.getIrSampleRate();
         irReady = true;
     }

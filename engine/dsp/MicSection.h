@@ -83,6 +83,9 @@ private:
     std::atomic<bool> rebuildRequested { false };
     juce::Thread::ThreadID messageThread = nullptr;
     juce::AudioBuffer<float> pendingIr;
+    // The copy of pendingIr that the convolution takes over, made on the message thread with
+    // the response, so that the audio thread only moves it and never allocates.
+    juce::AudioBuffer<float> pendingIrCopy;
     double pendingSampleRate = 0.0;
     bool irReady = false;
     juce::SpinLock irLock;

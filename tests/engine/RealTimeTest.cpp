@@ -115,12 +115,12 @@ TEST_F (RealTime, ProcessBlockAllocatesNothingWhileEveryParameterIsAutomatedBetw
     EXPECT_GT (processor.getSignalChain().getMicSection().getNumLoads(), loadsBefore);
 }
 
-TEST_F (RealTime, MicPositionChange_OnlyTheBlockThatTakesTheNewResponseMayAllocateItsCopy)
+TEST_F (RealTime, MicPositionChange_NoBlockAllocatesAndOneTakesTheNewResponse)
 {
-    // The block that hands a new response to the convolution copies it; the copy is a
-    // juce::AudioBuffer, whose storage comes from std::malloc (juce::HeapBlock) and is therefore
-    // not seen by the operator-new counter, so that block measures 0 as well. The test allows
-    // the one copy and holds every other block to zero.
+    // The copy the convolution takes over is made with the response on the message thread; the
+    // block that hands it over only moves it. (Its storage would come from std::malloc, which
+    // the operator-new counter does not see; the real-time sanitizer tree runs this test with
+    // processBlock declared non-blocking and no exception, and sees every malloc.)
     auto& section = processor.getSignalChain().getMicSection();
 
     for (const auto position : { 0.5f, -0.2f, 0.9f })
@@ -138,18 +138,10 @@ TEST_F (RealTime, MicPositionChange_OnlyTheBlockThatTakesTheNewResponseMayAlloca
         for (int b = 0; b < 600; ++b)
         {
             const auto loadsAtStart = section.getNumLoads();
-            const auto allocations = processCounting();
+            ASSERT_EQ (processCounting(), 0u) << "position " << position << ", block " << b;
 
             if (section.getNumLoads() != loadsAtStart)
-            {
                 ++loadingBlocks;
-                RecordProperty ("allocationsInLoadingBlock", (int) allocations);
-                EXPECT_LE (allocations, 1u) << "position " << position << ", block " << b;
-            }
-            else
-            {
-                ASSERT_EQ (allocations, 0u) << "position " << position << ", block " << b;
-            }
 
             if (b % 20 == 0)
                 juce::Thread::sleep (1);
