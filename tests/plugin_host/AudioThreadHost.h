@@ -2,9 +2,8 @@
 
 // A host's audio thread for the tests that count what the built plug-ins allocate: each block
 // on a thread of its own, every parameter moved from that thread inside the block, the message
-// thread dispatching meanwhile. The one allowed copy, the new impulse response handed to the
-// convolution, is made with malloc by the buffer class and so is not among the operator-new
-// calls counted.
+// thread dispatching meanwhile. The counter sees malloc as well as operator new in these
+// (Release) programs, so the framework's buffers count too.
 #include <juce_events/juce_events.h>
 
 #include <atomic>

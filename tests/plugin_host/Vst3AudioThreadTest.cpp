@@ -31,8 +31,22 @@ TEST (BuiltPluginsOnTheAudioThread, Vst3BlocksAndEveryParameterChangeAllocateNot
     std::vector<ParameterCount> counts;
     std::size_t programChange = 0;
 
+    std::size_t firstChangeOnTheThread = 0;
+
     run ([&]
     {
+        // The wrapper keeps a thread-local flag while it applies a host's parameter change; in a
+        // plug-in loaded at run time, glibc allocates such a variable for a thread the first
+        // time that thread touches it. That happens once per audio thread, so one change is
+        // made before counting, and reported.
+        {
+            auto* first = plugin.getParameters()[0];
+            ScopedAllocationCounter counter;
+            first->setValue (first->getValue() < 0.5f ? 0.75f : 0.25f);
+            plugin.processBlock (buffer, midi);
+            firstChangeOnTheThread = counter.count();
+        }
+
         for (int b = 0; b < 50; ++b)
         {
             ScopedAllocationCounter counter;
@@ -74,6 +88,7 @@ TEST (BuiltPluginsOnTheAudioThread, Vst3BlocksAndEveryParameterChangeAllocateNot
     for (const auto& c : counts)
         EXPECT_EQ (c.allocations, 0u) << c.name;
 
+    std::cout << "[ INFO     ] first parameter change on the audio thread: " << firstChangeOnTheThread << " allocations" << std::endl;
     std::cout << "[ INFO     ] " << blocksPerParameter << " program changes: " << programChange << " allocations" << std::endl;
     plugin.releaseResources();
 }

@@ -3,6 +3,23 @@
 #include <cstdlib>
 #include <new>
 
+// Where the C library lets a program replace malloc (glibc, without a sanitizer that replaces it
+// already), malloc and its kin are counted too: the framework's buffers, for one, allocate with
+// them, not with operator new. Operator new then counts through the malloc it calls.
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #define LUTORA_SANITIZER_OWNS_MALLOC 1
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer) || __has_feature (realtime_sanitizer)
+  #define LUTORA_SANITIZER_OWNS_MALLOC 1
+ #endif
+#endif
+
+#if defined (__GLIBC__) && ! defined (LUTORA_SANITIZER_OWNS_MALLOC)
+ #define LUTORA_COUNTS_MALLOC 1
+#else
+ #define LUTORA_COUNTS_MALLOC 0
+#endif
+
 namespace
 {
     thread_local bool counting = false;
@@ -10,8 +27,10 @@ namespace
 
     void* allocate (std::size_t size)
     {
+       #if ! LUTORA_COUNTS_MALLOC
         if (counting)
             ++allocations;
+       #endif
 
         if (auto* p = std::malloc (size == 0 ? 1 : size))
             return p;
@@ -21,8 +40,10 @@ namespace
 
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
+       #if ! LUTORA_COUNTS_MALLOC
         if (counting)
             ++allocations;
+       #endif
 
         const auto align = static_cast<std::size_t> (alignment);
         const auto rounded = (size + align - 1) / align * align;
@@ -71,3 +92,56 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#if LUTORA_COUNTS_MALLOC
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+
+    void* malloc (std::size_t size)
+    {
+        if (counting)
+            ++allocations;
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        if (counting)
+            ++allocations;
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, std::size_t size)
+    {
+        if (counting)
+            ++allocations;
+        return __libc_realloc (p, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        if (counting)
+            ++allocations;
+        return __libc_memalign (alignment, size);
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        if (counting)
+            ++allocations;
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        if (counting)
+            ++allocations;
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : 12;   // ENOMEM
+    }
+}
+#endif

@@ -3,10 +3,11 @@
 #include <atomic>
 #include <cstddef>
 
-// Counts calls of the global operator new made on the calling thread while a scope is open.
-// The replacement operators live in AllocationCounter.cpp and are linked into every test
-// program; counting is per thread, so a message-thread allocation does not spoil an
-// audio-thread measurement.
+// Counts calls of the global operator new, and of malloc and its kin where the C library lets a
+// program replace them (glibc without a sanitizer), made on the calling thread while a scope is
+// open. The replacements live in AllocationCounter.cpp and are linked into every test program;
+// counting is per thread, so a message-thread allocation does not spoil an audio-thread
+// measurement.
 class ScopedAllocationCounter
 {
 public:
