@@ -147,12 +147,45 @@ public:
             return;
         }
 
-        // Settled ramps give their targets: take them once for the block.
+        // Settled ramps give their targets: take them once for the block. Then each filter pair
+        // runs over a run of frames with its line and memory held in registers instead of all
+        // twelve taking turns every frame. The comb outputs are summed in comb order frame by
+        // frame and each all-pass sees the same inputs as before, so the results are the same.
         const float damp = damping.getTargetValue(), fb = feedback.getTargetValue();
         const float dry = dryGain.getTargetValue(), wet1 = wetGain1.getTargetValue(), wet2 = wetGain2.getTargetValue();
+        const auto dampPair = Pair::of (damp), fbPair = Pair::of (fb), keepPair = Pair::of (1.0f - damp);
 
-        for (int i = 0; i < numFrames; ++i)
-            frame (frames + 2 * i, damp, fb, dry, wet1, wet2);
+        constexpr int run = 64;
+        float inputs[run];
+        Pair sums[run];
+
+        for (int start = 0; start < numFrames; start += run)
+        {
+            const int n = juce::jmin (run, numFrames - start);
+            float* f = frames + 2 * start;
+
+            for (int i = 0; i < n; ++i)
+            {
+                inputs[i] = (f[2 * i] + f[2 * i + 1]) * gain;
+                sums[i] = Pair::of (0.0f);
+            }
+
+            for (size_t j = 0; j < (size_t) numCombs; ++j)
+                CombFilter::processPairRun (comb[0][j], comb[1][j], inputs, sums, n, dampPair, keepPair, fbPair);
+
+            for (size_t j = 0; j < (size_t) numAllPasses; ++j)
+                AllPassFilter::processPairRun (allPass[0][j], allPass[1][j], sums, n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                float& left = f[2 * i];
+                float& right = f[2 * i + 1];
+                const float outL = sums[i].left(), outR = sums[i].right();
+
+                left  = outL * wet1 + outR * wet2 + left  * dry;
+                right = outR * wet1 + outL * wet2 + right * dry;
+            }
+        }
     }
 
     //==============================================================================
@@ -223,10 +256,18 @@ private:
                 f (v);
         }
 
+        // A run of steps on locals: the storage, the index taken and the index put back.
+        float* data() noexcept                  { return buffer.data(); }
+        int getIndex() const noexcept           { return index; }
+        void setIndex (int newIndex) noexcept   { index = newIndex; }
+
     private:
         std::vector<float> buffer;
         int index = 0;
     };
+
+    // Steps a line's index on a local copy, wrapping as writeAndAdvance does.
+    static int advanced (int index, int size) noexcept   { return ++index >= size ? 0 : index; }
 
     class CombFilter
     {
@@ -259,6 +300,35 @@ private:
             return output;
         }
 
+        // processPair for n frames of one input each, adding each output to its frame's sum.
+        static void processPairRun (CombFilter& l, CombFilter& r, const float* inputs, Pair* sums, int n,
+                                    Pair damp, Pair keep, Pair feedbackLevel) noexcept
+        {
+            auto* lineL = l.line.data();
+            auto* lineR = r.line.data();
+            const int sizeL = l.line.size(), sizeR = r.line.size();
+            int indexL = l.line.getIndex(), indexR = r.line.getIndex();
+            auto memory = Pair::of (l.last, r.last);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto output = Pair::of (lineL[indexL], lineR[indexR]);
+                memory = undenormalised ((output * keep) + (memory * damp));
+                const auto temp = undenormalised (Pair::of (inputs[i]) + (memory * feedbackLevel));
+
+                lineL[indexL] = temp.left();
+                lineR[indexR] = temp.right();
+                indexL = advanced (indexL, sizeL);
+                indexR = advanced (indexR, sizeR);
+                sums[i] = sums[i] + output;
+            }
+
+            l.last = memory.left();
+            r.last = memory.right();
+            l.line.setIndex (indexL);
+            r.line.setIndex (indexR);
+        }
+
         template <typename Function>
         void forEachStateValue (Function& f) const
         {
@@ -285,6 +355,32 @@ private:
             l.line.writeAndAdvance (temp.left());
             r.line.writeAndAdvance (temp.right());
             return bufferedValue - input;
+        }
+
+        // processPair for n frames, each frame's value replaced by the filter's output.
+        static void processPairRun (AllPassFilter& l, AllPassFilter& r, Pair* values, int n) noexcept
+        {
+            auto* lineL = l.line.data();
+            auto* lineR = r.line.data();
+            const int sizeL = l.line.size(), sizeR = r.line.size();
+            int indexL = l.line.getIndex(), indexR = r.line.getIndex();
+            const auto half = Pair::of (0.5f);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto input = values[i];
+                const auto bufferedValue = Pair::of (lineL[indexL], lineR[indexR]);
+                const auto temp = undenormalised (input + (bufferedValue * half));
+
+                lineL[indexL] = temp.left();
+                lineR[indexR] = temp.right();
+                indexL = advanced (indexL, sizeL);
+                indexR = advanced (indexR, sizeR);
+                values[i] = bufferedValue - input;
+            }
+
+            l.line.setIndex (indexL);
+            r.line.setIndex (indexR);
         }
 
         template <typename Function>

@@ -260,38 +260,43 @@ TEST (ReverbInterleave, ParametersReadBackAsSetAndAreHeldToUnitRange)
     EXPECT_EQ (reverb.getParameters().wetLevel, 1.0f);
 }
 
-// The product's settings at its usual block size: every sample exactly as the framework's
-// reverb computes it, through the noise and the decaying tail.
+// The product's settings at its usual block size and at sizes that split its internal runs of
+// frames unevenly: every sample exactly as the framework's reverb computes it, through the ramps,
+// the noise and the decaying tail.
 TEST (ReverbInterleave, MatchesJuceReverbBitForBit)
 {
-    ReverbInterleave ours;
-    juce::Reverb reference;
-    ours.setParameters (productParameters (0.72f));
-    reference.setParameters (toJuce (productParameters (0.72f)));
-    ours.setSampleRate (48000.0);
-    reference.setSampleRate (48000.0);
-
-    juce::Random random (11);
-    const int n = 128;
-
-    for (int block = 0; block < 60; ++block)
+    for (const int n : { 128, 1, 37, 65, 500 })
     {
-        juce::AudioBuffer<float> planar (2, n);
-        std::vector<float> frames ((size_t) n * 2);
+        ReverbInterleave ours;
+        juce::Reverb reference;
+        ours.setParameters (productParameters (0.72f));
+        reference.setParameters (toJuce (productParameters (0.72f)));
+        ours.setSampleRate (48000.0);
+        reference.setSampleRate (48000.0);
 
-        for (int i = 0; i < n; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const float v = block < 20 ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
-                planar.setSample (ch, i, v);
-                frames[(size_t) (2 * i + ch)] = v;
-            }
+        juce::Random random (11);
+        const int frameCount = 60 * 128;
 
-        reference.processStereo (planar.getWritePointer (0), planar.getWritePointer (1), n);
-        ours.processInterleaved (frames.data(), n);
+        for (int block = 0; block * n < frameCount; ++block)
+        {
+            juce::AudioBuffer<float> planar (2, n);
+            std::vector<float> frames ((size_t) n * 2);
 
-        for (int i = 0; i < n; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                ASSERT_EQ (frames[(size_t) (2 * i + ch)], planar.getSample (ch, i)) << "block " << block << " frame " << i << " channel " << ch;
+            for (int i = 0; i < n; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const float v = block * n < frameCount / 3 ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
+                    planar.setSample (ch, i, v);
+                    frames[(size_t) (2 * i + ch)] = v;
+                }
+
+            reference.processStereo (planar.getWritePointer (0), planar.getWritePointer (1), n);
+            ours.processInterleaved (frames.data(), n);
+
+            for (int i = 0; i < n; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    ASSERT_EQ (frames[(size_t) (2 * i + ch)], planar.getSample (ch, i))
+                        << "blocks of " << n << ", block " << block << " frame " << i << " channel " << ch;
+        }
     }
 }
