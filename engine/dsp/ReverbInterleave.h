@@ -266,8 +266,19 @@ private:
         int index = 0;
     };
 
-    // Steps a line's index on a local copy, wrapping as writeAndAdvance does.
-    static int advanced (int index, int size) noexcept   { return ++index >= size ? 0 : index; }
+    // A run steps both lines of a pair in stretches that end where the run ends or one line
+    // wraps, so the steps inside a stretch need no wrap check.
+    static int stretchBeforeAWrap (int remaining, int leftUntilWrap, int rightUntilWrap) noexcept
+    {
+        return juce::jmin (remaining, leftUntilWrap, rightUntilWrap);
+    }
+
+    // A line's index after a stretch, wrapping as writeAndAdvance does step by step.
+    static int advanced (int index, int steps, int size) noexcept
+    {
+        index += steps;
+        return index >= size ? 0 : index;
+    }
 
     class CombFilter
     {
@@ -310,17 +321,25 @@ private:
             int indexL = l.line.getIndex(), indexR = r.line.getIndex();
             auto memory = Pair::of (l.last, r.last);
 
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n;)
             {
-                const auto output = Pair::of (lineL[indexL], lineR[indexR]);
-                memory = undenormalised ((output * keep) + (memory * damp));
-                const auto temp = undenormalised (Pair::of (inputs[i]) + (memory * feedbackLevel));
+                const int stretch = stretchBeforeAWrap (n - i, sizeL - indexL, sizeR - indexR);
+                auto* atL = lineL + indexL;
+                auto* atR = lineR + indexR;
 
-                lineL[indexL] = temp.left();
-                lineR[indexR] = temp.right();
-                indexL = advanced (indexL, sizeL);
-                indexR = advanced (indexR, sizeR);
-                sums[i] = sums[i] + output;
+                for (int k = 0; k < stretch; ++k, ++i)
+                {
+                    const auto output = Pair::of (atL[k], atR[k]);
+                    memory = undenormalised ((output * keep) + (memory * damp));
+                    const auto temp = undenormalised (Pair::of (inputs[i]) + (memory * feedbackLevel));
+
+                    atL[k] = temp.left();
+                    atR[k] = temp.right();
+                    sums[i] = sums[i] + output;
+                }
+
+                indexL = advanced (indexL, stretch, sizeL);
+                indexR = advanced (indexR, stretch, sizeR);
             }
 
             l.last = memory.left();
@@ -366,17 +385,25 @@ private:
             int indexL = l.line.getIndex(), indexR = r.line.getIndex();
             const auto half = Pair::of (0.5f);
 
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n;)
             {
-                const auto input = values[i];
-                const auto bufferedValue = Pair::of (lineL[indexL], lineR[indexR]);
-                const auto temp = undenormalised (input + (bufferedValue * half));
+                const int stretch = stretchBeforeAWrap (n - i, sizeL - indexL, sizeR - indexR);
+                auto* atL = lineL + indexL;
+                auto* atR = lineR + indexR;
 
-                lineL[indexL] = temp.left();
-                lineR[indexR] = temp.right();
-                indexL = advanced (indexL, sizeL);
-                indexR = advanced (indexR, sizeR);
-                values[i] = bufferedValue - input;
+                for (int k = 0; k < stretch; ++k, ++i)
+                {
+                    const auto input = values[i];
+                    const auto bufferedValue = Pair::of (atL[k], atR[k]);
+                    const auto temp = undenormalised (input + (bufferedValue * half));
+
+                    atL[k] = temp.left();
+                    atR[k] = temp.right();
+                    values[i] = bufferedValue - input;
+                }
+
+                indexL = advanced (indexL, stretch, sizeL);
+                indexR = advanced (indexR, stretch, sizeR);
             }
 
             l.line.setIndex (indexL);
