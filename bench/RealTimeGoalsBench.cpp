@@ -53,8 +53,9 @@ double percentile (std::vector<double> values, double fraction)
 {
     if (values.empty())
         return 0.0;
-    std::sort (values.begin(), values.end());
-    return values[(size_t) std::lround (fraction * (double) (values.size() - 1))];
+    const auto at = values.begin() + (std::ptrdiff_t) std::lround (fraction * (double) (values.size() - 1));
+    std::nth_element (values.begin(), at, values.end());
+    return *at;
 }
 
 //==============================================================================
@@ -502,7 +503,7 @@ void Goal_MicPosChangeBackToBack (benchmark::State& state)
 
     state.counters["loading_block_over_median"] = median (loading);
     state.counters["loading_block_over_median_p90"] = percentile (loading, 0.9);
-    state.counters["loading_block_over_median_worst"] = percentile (loading, 1.0);
+    state.counters["loading_block_over_median_worst"] = loading.empty() ? 0.0 : *std::max_element (loading.begin(), loading.end());
     state.counters["crossfade_block_over_median"] = median (crossfade);
     state.counters["crossfade_block_over_median_p90"] = percentile (crossfade, 0.9);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ExtensionValueTreeState.h"
+#include "engine/MessageThreadCheck.h"
 #include "engine/dsp/ControlHandoff.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -153,6 +154,7 @@ public:
     // A program selection that arrived off the message thread, -1 for none. The timer applies
     // it on the message thread, because applying it may read a preset file.
     std::atomic<int> requestedProgram { -1 };
+    MessageThreadCheck messageThread;
 
 protected:
     bool usesPowerParameter = true;

@@ -45,7 +45,7 @@ void PluginProcessor::setCurrentProgram (int index)
     if (isVst3 (wrapperType))
     {
         // Hosts may select a program from the audio thread; the timer takes it from there.
-        if (! juce::MessageManager::existsAndIsCurrentThread())
+        if (! messageThread.isMessageThread())
         {
             requestedProgram.store (index);
             return;

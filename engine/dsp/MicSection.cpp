@@ -7,11 +7,6 @@ MicSection::MicSection (double irSampleRate)
             for (auto& grid : guitar)
                 grid.init (irSampleRate);
 
-    // Kept so the audio thread can tell threads apart without the framework's own check,
-    // which takes a lock.
-    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
-        messageThread = messageManager->getCurrentMessageThread();
-
     startTimer (requestPollMilliseconds);
 }
 
@@ -59,8 +54,9 @@ void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
 void MicSection::loadPendingResponse()
 {
-    // The convolution takes ownership of the copy; its loader thread releases it.
-    convolution.loadImpulseResponse (std::move (pendingIrCopy), pendingSampleRate,
+    // The convolution takes the buffer itself (its loader thread releases it): nothing is
+    // copied or allocated here.
+    convolution.loadImpulseResponse (std::move (pendingIr), pendingSampleRate,
                                      juce::dsp::Convolution::Stereo::yes,
                                      juce::dsp::Convolution::Trim::no,
                                      juce::dsp::Convolution::Normalise::no);
@@ -76,7 +72,7 @@ void MicSection::reset()
 
 void MicSection::updateImpulseResponse()
 {
-    if (messageThread != nullptr && juce::Thread::getCurrentThreadId() == messageThread)
+    if (messageThread.isMessageThread())
         triggerAsyncUpdate();
     else
         rebuildRequested.store (true, std::memory_order_release);
@@ -113,12 +109,9 @@ void MicSection::handleAsyncUpdate()
     ir.copyFrom (0, 0, mid, 0, 0, juce::jmin (irLength, mid.getNumSamples()));
     ir.copyFrom (1, 0, side, 0, 0, juce::jmin (irLength, side.getNumSamples()));
 
-    juce::AudioBuffer<float> copy (ir);
-
     {
         const juce::SpinLock::ScopedLockType lock (irLock);
-        std::swap (pendingIr, ir);   // the replaced buffers are freed after the lock is released
-        std::swap (pendingIrCopy, copy);
+        std::swap (pendingIr, ir);   // a response never taken up is freed after the lock is released
         pendingSampleRate = midGrid.getIrSampleRate();
         irReady = true;
     }

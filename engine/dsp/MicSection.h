@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ImpulseResponseNames.h"
+#include "engine/MessageThreadCheck.h"
 #include "engine/dsp/ControlHandoff.h"
 #include "engine/dsp/IrGrid.h"
 
@@ -77,15 +78,12 @@ public:
 private:
     void timerCallback() override;
 
-    // Audio thread, pending slot locked: hands a copy of the waiting response to the convolution.
+    // Audio thread, pending slot locked: hands the waiting response to the convolution.
     void loadPendingResponse();
 
     std::atomic<bool> rebuildRequested { false };
-    juce::Thread::ThreadID messageThread = nullptr;
-    juce::AudioBuffer<float> pendingIr;
-    // The copy of pendingIr that the convolution takes over, made on the message thread with
-    // the response, so that the audio thread only moves it and never allocates.
-    juce::AudioBuffer<float> pendingIrCopy;
+    MessageThreadCheck messageThread;
+    juce::AudioBuffer<float> pendingIr;   // built for the convolution to take over; read by nothing else
     double pendingSampleRate = 0.0;
     bool irReady = false;
     juce::SpinLock irLock;

@@ -267,13 +267,8 @@ private:
     };
 
     // A run steps both lines of a pair in stretches that end where the run ends or one line
-    // wraps, so the steps inside a stretch need no wrap check.
-    static int stretchBeforeAWrap (int remaining, int leftUntilWrap, int rightUntilWrap) noexcept
-    {
-        return juce::jmin (remaining, leftUntilWrap, rightUntilWrap);
-    }
-
-    // A line's index after a stretch, wrapping as writeAndAdvance does step by step.
+    // wraps, so the steps inside a stretch need no wrap check. A line's index after a stretch
+    // wraps as writeAndAdvance does step by step.
     static int advanced (int index, int steps, int size) noexcept
     {
         index += steps;
@@ -298,14 +293,22 @@ private:
         int size() const noexcept   { return line.size(); }
 
         // The left and right filters at once, each with Freeverb's comb step.
+        // Freeverb's comb step for both channels, with the arithmetic of each filter alone: takes
+        // the value read from the lines, updates the damping memory and returns what to write.
+        static Pair step (Pair output, Pair input, Pair& memory, Pair damp, Pair keep, Pair feedbackLevel) noexcept
+        {
+            memory = undenormalised ((output * keep) + (memory * damp));
+            return undenormalised (input + (memory * feedbackLevel));
+        }
+
         static Pair processPair (CombFilter& l, CombFilter& r, Pair input, Pair damp, Pair keep, Pair feedbackLevel) noexcept
         {
             const auto output = Pair::of (l.line.read(), r.line.read());
-            const auto last = undenormalised ((output * keep) + (Pair::of (l.last, r.last) * damp));
-            const auto temp = undenormalised (input + (last * feedbackLevel));
+            auto memory = Pair::of (l.last, r.last);
+            const auto temp = step (output, input, memory, damp, keep, feedbackLevel);
 
-            l.last = last.left();
-            r.last = last.right();
+            l.last = memory.left();
+            r.last = memory.right();
             l.line.writeAndAdvance (temp.left());
             r.line.writeAndAdvance (temp.right());
             return output;
@@ -323,15 +326,14 @@ private:
 
             for (int i = 0; i < n;)
             {
-                const int stretch = stretchBeforeAWrap (n - i, sizeL - indexL, sizeR - indexR);
+                const int stretch = juce::jmin (n - i, sizeL - indexL, sizeR - indexR);
                 auto* atL = lineL + indexL;
                 auto* atR = lineR + indexR;
 
                 for (int k = 0; k < stretch; ++k, ++i)
                 {
                     const auto output = Pair::of (atL[k], atR[k]);
-                    memory = undenormalised ((output * keep) + (memory * damp));
-                    const auto temp = undenormalised (Pair::of (inputs[i]) + (memory * feedbackLevel));
+                    const auto temp = step (output, Pair::of (inputs[i]), memory, damp, keep, feedbackLevel);
 
                     atL[k] = temp.left();
                     atR[k] = temp.right();
@@ -367,10 +369,16 @@ private:
         void clear() noexcept       { line.clear(); }
         int size() const noexcept   { return line.size(); }
 
+        // Freeverb's all-pass step for both channels: the value to write back to the lines.
+        static Pair toWrite (Pair input, Pair bufferedValue) noexcept
+        {
+            return undenormalised (input + (bufferedValue * Pair::of (0.5f)));
+        }
+
         static Pair processPair (AllPassFilter& l, AllPassFilter& r, Pair input) noexcept
         {
             const auto bufferedValue = Pair::of (l.line.read(), r.line.read());
-            const auto temp = undenormalised (input + (bufferedValue * Pair::of (0.5f)));
+            const auto temp = toWrite (input, bufferedValue);
             l.line.writeAndAdvance (temp.left());
             r.line.writeAndAdvance (temp.right());
             return bufferedValue - input;
@@ -383,11 +391,10 @@ private:
             auto* lineR = r.line.data();
             const int sizeL = l.line.size(), sizeR = r.line.size();
             int indexL = l.line.getIndex(), indexR = r.line.getIndex();
-            const auto half = Pair::of (0.5f);
 
             for (int i = 0; i < n;)
             {
-                const int stretch = stretchBeforeAWrap (n - i, sizeL - indexL, sizeR - indexR);
+                const int stretch = juce::jmin (n - i, sizeL - indexL, sizeR - indexR);
                 auto* atL = lineL + indexL;
                 auto* atR = lineR + indexR;
 
@@ -395,7 +402,7 @@ private:
                 {
                     const auto input = values[i];
                     const auto bufferedValue = Pair::of (atL[k], atR[k]);
-                    const auto temp = undenormalised (input + (bufferedValue * half));
+                    const auto temp = toWrite (input, bufferedValue);
 
                     atL[k] = temp.left();
                     atR[k] = temp.right();

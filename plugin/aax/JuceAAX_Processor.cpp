@@ -227,43 +227,46 @@ const char* JuceAAX_Processor::aaxParameterIdForIndex (int index) const noexcept
     return nullptr;
 }
 
-int JuceAAX_Processor::processorIndexForAaxId (const char* id) const noexcept
+int JuceAAX_Processor::indexForAaxId (const char* id) const noexcept
 {
     if (id == nullptr)
         return -1;
 
     for (int i = 0; i < aaxParameterIds.size(); ++i)
         if (aaxParameterIds.getReference (i) == id)
-            return juceParameters.getUnchecked (i) == ownedBypassParameter.get() ? -1 : i;
+            return i;
 
     return -1;
 }
 
+int JuceAAX_Processor::processorIndexForAaxId (const char* id) const noexcept
+{
+    const auto i = indexForAaxId (id);
+    return i >= 0 && juceParameters.getUnchecked (i) != ownedBypassParameter.get() ? i : -1;
+}
+
 juce::AudioProcessorParameter* JuceAAX_Processor::parameterForId (const char* id) const noexcept
 {
-    if (id == nullptr)
-        return nullptr;
-
-    for (int i = 0; i < aaxParameterIds.size(); ++i)
-        if (aaxParameterIds.getReference (i) == id)
-            return juceParameters.getUnchecked (i);
-
-    return nullptr;
+    const auto i = indexForAaxId (id);
+    return i >= 0 ? juceParameters.getUnchecked (i) : nullptr;
 }
 
 void JuceAAX_Processor::setProcessorParameter (const char* id, double value)
 {
     if (auto* parameter = parameterForId (id))
-    {
-        const auto newValue = (float) value;
+        setProcessorParameter (*parameter, value);
+}
 
-        if (newValue != parameter->getValue())
-        {
-            parameter->setValue (newValue);
-            inParameterChangedCallback = true;
-            parameter->sendValueChangedMessageToListeners (newValue);
-            inParameterChangedCallback = false;
-        }
+void JuceAAX_Processor::setProcessorParameter (juce::AudioProcessorParameter& parameter, double value)
+{
+    const auto newValue = (float) value;
+
+    if (newValue != parameter.getValue())
+    {
+        parameter.setValue (newValue);
+        inParameterChangedCallback = true;
+        parameter.sendValueChangedMessageToListeners (newValue);
+        inParameterChangedCallback = false;
     }
 }
 
@@ -359,7 +362,9 @@ AAX_Result JuceAAX_Processor::GetParameterValue (const char* id, double* value) 
 
 AAX_Result JuceAAX_Processor::SetParameterValue (const char* id, double value)
 {
-    if (parameterForId (id) == nullptr)
+    auto* processorParameter = parameterForId (id);
+
+    if (processorParameter == nullptr)
         return AAX_ERROR_INVALID_PARAMETER_ID;
 
     value = juce::jlimit (0.0, 1.0, value);
@@ -367,7 +372,7 @@ AAX_Result JuceAAX_Processor::SetParameterValue (const char* id, double value)
     if (auto* parameter = mRegistry.FindParameter (id))
         parameter->WriteNormalizedValue (value);
 
-    setProcessorParameter (id, value);
+    setProcessorParameter (*processorParameter, value);
     return 0;
 }
 
@@ -499,7 +504,8 @@ void JuceAAX_Processor::process (const float* const* inputs, float* const* outpu
     juce::AudioBuffer<float> buffer (channels, numChannels, frames);
     midiBuffer.clear();
 
-    if (bypass && processor.getBypassParameter() == nullptr)
+    // Without a bypass parameter of the product's own, the host's bypass is handled here.
+    if (bypass && ownedBypassParameter != nullptr)
         processor.processBlockBypassed (buffer, midiBuffer);
     else
         processor.processBlock (buffer, midiBuffer);

@@ -76,6 +76,8 @@ private:
     void prepareProcessor (double rate, int blockSize);
     void addAudioProcessorParameters();
     void setProcessorParameter (const char* id, double value);
+    void setProcessorParameter (juce::AudioProcessorParameter& parameter, double value);
+    int indexForAaxId (const char* id) const noexcept;
     juce::AudioProcessorParameter* parameterForId (const char* id) const noexcept;
 
     // Declared first so that it outlives everything below, the message thread included.
