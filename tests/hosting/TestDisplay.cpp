@@ -33,12 +33,6 @@ void registerWindowManagerAtoms()
     atomKeeper = display;
 }
 
-bool hasDisplay()
-{
-    const auto* name = std::getenv ("DISPLAY");
-    return name != nullptr && *name != 0;
-}
-
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "BuiltVst3.h"
 #include "support/HostXErrorHandler.h"
+#include "support/RequireDisplay.h"
 #include "engine/LutoraParameters.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +104,7 @@ namespace
 
 TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs a display: run the tests under xvfb-run";
+    LUTORA_REQUIRE_DISPLAY();
 
     // Opens this process's own display connection before the plug-in brings its own.
     ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
@@ -220,8 +220,7 @@ namespace
 
 TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs a display: run the tests under xvfb-run";
+    LUTORA_REQUIRE_DISPLAY();
 
     TemporaryHome home;   // the plug-in's preset folders land in here
     const auto userFolder = home.documents().getChildFile ("Corvella Audio/CA Lutora");

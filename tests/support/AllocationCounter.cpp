@@ -25,11 +25,16 @@ namespace
     thread_local bool counting = false;
     thread_local std::size_t allocations = 0;
 
+    void countOne() noexcept
+    {
+        if (counting)
+            ++allocations;
+    }
+
     void* allocate (std::size_t size)
     {
        #if ! LUTORA_COUNTS_MALLOC
-        if (counting)
-            ++allocations;
+        countOne();
        #endif
 
         if (auto* p = std::malloc (size == 0 ? 1 : size))
@@ -41,8 +46,7 @@ namespace
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
        #if ! LUTORA_COUNTS_MALLOC
-        if (counting)
-            ++allocations;
+        countOne();
        #endif
 
         const auto align = static_cast<std::size_t> (alignment);
@@ -103,43 +107,37 @@ extern "C"
 
     void* malloc (std::size_t size)
     {
-        if (counting)
-            ++allocations;
+        countOne();
         return __libc_malloc (size);
     }
 
     void* calloc (std::size_t count, std::size_t size)
     {
-        if (counting)
-            ++allocations;
+        countOne();
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* p, std::size_t size)
     {
-        if (counting)
-            ++allocations;
+        countOne();
         return __libc_realloc (p, size);
     }
 
     void* aligned_alloc (std::size_t alignment, std::size_t size)
     {
-        if (counting)
-            ++allocations;
+        countOne();
         return __libc_memalign (alignment, size);
     }
 
     void* memalign (std::size_t alignment, std::size_t size)
     {
-        if (counting)
-            ++allocations;
+        countOne();
         return __libc_memalign (alignment, size);
     }
 
     int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     {
-        if (counting)
-            ++allocations;
+        countOne();
         *result = __libc_memalign (alignment, size);
         return *result != nullptr ? 0 : 12;   // ENOMEM
     }

@@ -1,13 +1,13 @@
 // The stand-alone application's audio and MIDI settings: the framework's device selector in a
 // frame with "Ok", reached from the settings menu of the stand-alone window's editor.
 #include "support/MousePress.h"
+#include "support/RequireDisplay.h"
 #include "tests/ui/SideMenuFixture.h"
 #include "ui/dialogs/SettingDialogComponent.h"
 #include "ui/settings/SettingAudioDialog.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include <cstdlib>
 
 using namespace SideMenuTest;
 using CA::SettingAudioDialog;
@@ -149,8 +149,7 @@ TEST (SettingAudioDialog, ShowsTheDeviceSelectorInAFrameAndOkHidesIt)
 
 TEST (SettingAudioDialog, OpensFromTheStandaloneMenuOverTheEditor)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "the stand-alone window needs a display: run the tests under xvfb-run";
+    LUTORA_REQUIRE_DISPLAY();
 
     TemporaryHome home;
 

@@ -296,7 +296,7 @@ juce::String ListSideView::getProgramChangeItemText (int program)
     if (processor == nullptr)
         return {};
 
-    const auto enabled = processor->getProgramChangeElement (program)->getIntAttribute ("isEnable", 1) != 0;
+    const auto enabled = processor->isProgramChangeEnabled (program);
     auto name = DialogMidiProgramChange::presetNameOf (processor->getProgramChangePath (program));
 
     if (name.isEmpty())

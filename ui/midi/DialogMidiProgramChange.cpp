@@ -82,7 +82,7 @@ juce::String DialogMidiProgramChange::presetNameOf (const juce::String& path)
 
 bool DialogMidiProgramChange::isMappingEnabled() const
 {
-    return processor->getProgramChangeElement (program)->getIntAttribute ("isEnable", 1) != 0;
+    return processor->isProgramChangeEnabled (program);
 }
 
 void DialogMidiProgramChange::updateEnableButton()
