@@ -45,16 +45,25 @@ public:
 
     void skip (int numSamples) noexcept
     {
+        if (frequency.isSmoothing())
+        {
+            for (int i = 0; i < numSamples; ++i)
+                advance();
+
+            return;
+        }
+
+        // A settled frequency gives the same increment every sample: work it out once.
+        const auto increment = incrementFor (frequency.getTargetValue());
+
         for (int i = 0; i < numSamples; ++i)
-            advance();
+            phase.advance (increment);
     }
 
 private:
-    Sample advance() noexcept
-    {
-        const auto increment = juce::MathConstants<Sample>::twoPi * frequency.getNextValue() / sampleRate;
-        return phase.advance (increment);
-    }
+    Sample incrementFor (Sample hz) const noexcept   { return juce::MathConstants<Sample>::twoPi * hz / sampleRate; }
+
+    Sample advance() noexcept                         { return phase.advance (incrementFor (frequency.getNextValue())); }
 
     juce::dsp::LookupTableTransform<Sample> table;
     juce::dsp::Phase<Sample> phase;
