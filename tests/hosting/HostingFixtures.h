@@ -3,6 +3,7 @@
 #include "hosting/PluginHostEditor.h"
 #include "hosting/PluginHostProcessor.h"
 #include "hosting/PluginSlotText.h"
+#include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,10 @@
 // message-loop pump.
 namespace HostingTest
 {
-    inline void pump (int milliseconds = 20)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
+    inline void pump (int milliseconds = 20)                            { MessagePump::run (milliseconds); }
 
     // Pumps the message loop until the condition holds or about five seconds pass.
-    inline bool pumpUntil (const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 500 && ! condition(); ++i)
-            pump (10);
-
-        return condition();
-    }
+    inline bool pumpUntil (const std::function<bool()>& condition)   { return MessagePump::until (condition, 5000); }
 
     inline juce::File makerPluginBundle()   { return juce::File (LUTORA_MAKER_TEST_PLUGIN); }
     inline juce::File otherPluginBundle()   { return juce::File (LUTORA_OTHER_TEST_PLUGIN); }

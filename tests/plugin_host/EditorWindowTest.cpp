@@ -1,5 +1,6 @@
 #include "BuiltVst3.h"
 #include "support/HostXErrorHandler.h"
+#include "support/MessagePump.h"
 #include "support/RequireDisplay.h"
 #include "engine/LutoraParameters.h"
 
@@ -12,11 +13,6 @@
 // provides with xvfb-run. Screenshots stay in the build folder for a look by eye.
 namespace
 {
-    void pump (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
     bool run (const juce::StringArray& command)
     {
         juce::ChildProcess process;
@@ -95,7 +91,7 @@ namespace
             editor->setTopLeftPosition (20, 20);
             editor->addToDesktop (0);
             editor->setVisible (true);
-            pump (1500);
+            MessagePump::run (1500);
         }
 
         return editor;
@@ -129,7 +125,7 @@ TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
     auto* comp = parameterNamed (plugin, LutoraParameters::find ("Comp")->name);
     ASSERT_NE (comp, nullptr);
     comp->setValueNotifyingHost (0.0f);
-    pump (300);
+    MessagePump::run (300);
 
     const auto scale = 383.0f / 256.25f;
     const auto originX = (952.0f - 634.75f * scale) * 0.5f;
@@ -138,23 +134,23 @@ TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
 
     const auto x = juce::String (knobCentre.x);
     ASSERT_TRUE (mouse ({ "mousemove", "--sync", x, juce::String (knobCentre.y) }));
-    pump (100);
+    MessagePump::run (100);
     ASSERT_TRUE (mouse ({ "mousedown", "1" }));
-    pump (100);
+    MessagePump::run (100);
 
     for (int step = 1; step <= 8; ++step)
     {
         ASSERT_TRUE (mouse ({ "mousemove", x, juce::String (knobCentre.y - 8 * step) }));
-        pump (50);
+        MessagePump::run (50);
     }
 
     ASSERT_TRUE (mouse ({ "mouseup", "1" }));
-    pump (500);
+    MessagePump::run (500);
     EXPECT_GT (comp->getValue(), 0.1f) << "the knob did not follow the mouse";
 
     // The largest size the editor allows.
     editor->setSize (1270, 542);
-    pump (1500);
+    MessagePump::run (1500);
     const auto large = screenshot (*editor, "editor-largest");
     ASSERT_TRUE (large.isValid());
     EXPECT_NEAR (large.getWidth(), 1270, 2);    // the fixed aspect may take a pixel off
@@ -163,7 +159,7 @@ TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
 
     // And the smallest.
     editor->setSize (635, 271);
-    pump (1500);
+    MessagePump::run (1500);
     const auto smallest = screenshot (*editor, "editor-smallest");
     ASSERT_TRUE (smallest.isValid());
     EXPECT_NEAR (smallest.getWidth(), 635, 2);
@@ -171,11 +167,10 @@ TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
     EXPECT_GT (brightnessSpread (smallest), 8.0);
 
     editor.reset();
-    pump (200);
+    MessagePump::run (200);
 }
 
 //==============================================================================
-#include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
 #include "ui/dialogs/FileChooserComponent.h"
 #include "ui/lookandfeel/PluginBarLookAndFeel.h"
@@ -237,7 +232,7 @@ TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
     auto* comp = parameterNamed (plugin, LutoraParameters::find ("Comp")->name);
     ASSERT_NE (comp, nullptr);
     comp->setValueNotifyingHost (0.8f);
-    pump (300);
+    MessagePump::run (300);
 
     const auto origin = editor->getScreenPosition();
     const auto width = editor->getWidth();
@@ -245,25 +240,25 @@ TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
 
     // Save As: the chooser covers the editor; type a name and press Save.
     ASSERT_TRUE (clickAt (bar (width - 24 - 109 + 25)));
-    pump (1500);   // a slow (sanitized, busy) build needs its time to lay the chooser out
+    MessagePump::run (1500);   // a slow (sanitized, busy) build needs its time to lay the chooser out
     const auto layout = chooserLayout (userFolder, width, editor->getHeight());
     ASSERT_FALSE (layout.fileNameBox.isEmpty());
     ASSERT_TRUE (clickAt (origin + layout.fileNameBox.getCentre()));
-    pump (300);
+    MessagePump::run (300);
     ASSERT_TRUE (mouse ({ "type", "--delay", "30", "Window Preset" }));
-    pump (1000);
+    MessagePump::run (1000);
     screenshot (*editor, "preset-save-as");
     ASSERT_TRUE (clickAt (origin + layout.saveButton.getCentre()));
 
     const auto saved = userFolder.getChildFile ("Window Preset.xml");
     ASSERT_TRUE (MessagePump::until ([&] { return saved.existsAsFile(); }, 10000)) << "the chooser did not save the preset";
-    pump (300);
+    MessagePump::run (300);
 
     // Change the knob, then load the preset back from the browser.
     comp->setValueNotifyingHost (0.1f);
-    pump (300);
+    MessagePump::run (300);
     ASSERT_TRUE (clickAt (bar (400)));   // the preset name opens the browser
-    pump (1500);
+    MessagePump::run (1500);
 
     const auto browser = screenshot (*editor, "preset-browser");
     ASSERT_TRUE (browser.isValid());
@@ -272,7 +267,7 @@ TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
     // Rows under the two-row header: "Default", "Factory Presets", then the saved preset.
     const auto presetRow = origin + juce::Point<int> (200, 1 + 60 + 2 * 25 + 12);
     ASSERT_TRUE (mouse ({ "mousemove", "--sync", juce::String (presetRow.x), juce::String (presetRow.y) }));
-    pump (200);
+    MessagePump::run (200);
     ASSERT_TRUE (mouse ({ "click", "1" }));
     MessagePump::until ([&] { return std::abs (comp->getValue() - 0.8f) < 0.01f; }, 10000);
 
@@ -280,5 +275,5 @@ TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
     screenshot (*editor, "preset-loaded");
 
     editor.reset();
-    pump (200);
+    MessagePump::run (200);
 }
