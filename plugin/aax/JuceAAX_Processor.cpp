@@ -286,12 +286,7 @@ AAX_Result JuceAAX_Processor::CountParameterSteps (const char* id, int32_t* step
 
 AAX_Result JuceAAX_Processor::GetParameterLabel (const char* id, AAX_IString* name) const
 {
-    if (name == nullptr)
-        return AAX_ERROR_INVALID_STRING_CONVERSION;
-
-    auto* parameter = parameterForId (id);
-    name->Replace (parameter != nullptr ? parameter->getName (31).toRawUTF8() : "");
-    return 0;
+    return GetParameterLabelOfLength (id, name, 31);
 }
 
 AAX_Result JuceAAX_Processor::GetParameterLabelOfLength (const char* id, AAX_IString* name, int32_t length) const
@@ -374,16 +369,6 @@ AAX_Result JuceAAX_Processor::SetParameterValue (const char* id, double value)
 
     setProcessorParameter (*processorParameter, value);
     return 0;
-}
-
-AAX_Result JuceAAX_Processor::NudgeParameterValue (const char* id, double delta)
-{
-    auto* parameter = parameterForId (id);
-
-    if (parameter == nullptr)
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-
-    return SetParameterValue (id, juce::jlimit (0.0, 1.0, (double) parameter->getValue() + delta));
 }
 
 AAX_Result JuceAAX_Processor::HostSetParameterValue (const char* id, double value)

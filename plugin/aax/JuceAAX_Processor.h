@@ -50,7 +50,6 @@ public:
     AAX_Result FormatParameterValue (const char* id, double value, AAX_IString* text, int32_t length) const override;
     AAX_Result GetParameterValue (const char* id, double* value) const override;
     AAX_Result SetParameterValue (const char* id, double value) override;
-    AAX_Result NudgeParameterValue (const char* id, double delta) override;
     AAX_Result HostSetParameterValue (const char* id, double value) override;
 
     AAX_Result FillFieldData (AAX_CFieldIndex field, void* data, uint32_t byteSize) const override;
