@@ -184,9 +184,7 @@ void DialogMidiProgramChange::openPresetBrowser()
     bar->buildPresetTree (currentPath, &browser->root, &folder);
     *tableAtOpening = bar->getPresetPaths();
 
-    browser->currentFolder = folder != nullptr ? folder : &browser->root;
-    browser->updateTitle();
-    browser->listBox.updateContent();
+    browser->setCurrentFolder (folder);
     showDialog (browser);
 }
 

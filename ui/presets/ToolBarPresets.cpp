@@ -408,9 +408,7 @@ void ToolBar::openPresetBrowser()
     buildPresetTree (currentBankPath(), &browser->root, &folder);
     *tableAtOpening = presetPaths;
 
-    browser->currentFolder = folder != nullptr ? folder : &browser->root;
-    browser->updateTitle();
-    browser->listBox.updateContent();
+    browser->setCurrentFolder (folder);
     editor.showDialog (browser);
 }
 
