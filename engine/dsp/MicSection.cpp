@@ -55,11 +55,17 @@ void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& conte
 void MicSection::loadPendingResponse()
 {
     // The convolution takes the buffer itself (its loader thread releases it): nothing is
-    // copied or allocated here.
+    // copied, allocated or freed here.
     convolution.loadImpulseResponse (std::move (pendingIr), pendingSampleRate,
                                      juce::dsp::Convolution::Stereo::yes,
                                      juce::dsp::Convolution::Trim::no,
                                      juce::dsp::Convolution::Normalise::no);
+
+    // A loader far behind (its queue full) leaves the buffer with us, still filled: it is
+    // offered again next block, unless a newer response replaces it first.
+    if (pendingIr.getNumChannels() != 0)
+        return;
+
     irReady = false;
     numLoads.fetch_add (1, std::memory_order_relaxed);
 }
