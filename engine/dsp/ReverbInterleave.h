@@ -210,10 +210,10 @@ public:
     }
 
 private:
-    // Adding and removing 0.1 rounds a value far below the signal's resolution to zero before
-    // it can turn subnormal; this is what the algorithm has always done.
     using Pair = CA::StereoPair<float>;
 
+    // Adding and removing 0.1 rounds a value far below the signal's resolution to zero before
+    // it can turn subnormal; this is what the algorithm has always done.
     static Pair undenormalised (Pair x) noexcept
     {
         const auto tenth = Pair::of (0.1f);
@@ -256,24 +256,46 @@ private:
                 f (v);
         }
 
-        // A run of steps on locals: the storage, the index taken and the index put back.
-        float* data() noexcept                  { return buffer.data(); }
-        int getIndex() const noexcept           { return index; }
-        void setIndex (int newIndex) noexcept   { index = newIndex; }
+        // n steps of both lines of a pair, step (left, right, i) reading and writing the
+        // values at frame i's position. The steps run in stretches that end where the run ends
+        // or one line wraps, with the storage and indices on locals, so the steps inside a
+        // stretch need no wrap check.
+        template <typename Step>
+        static void runPair (CircularLine& l, CircularLine& r, int n, Step&& step) noexcept
+        {
+            auto* lineL = l.buffer.data();
+            auto* lineR = r.buffer.data();
+            const int sizeL = l.size(), sizeR = r.size();
+            int indexL = l.index, indexR = r.index;
+
+            for (int i = 0; i < n;)
+            {
+                const int stretch = juce::jmin (n - i, sizeL - indexL, sizeR - indexR);
+                auto* atL = lineL + indexL;
+                auto* atR = lineR + indexR;
+
+                for (int k = 0; k < stretch; ++k, ++i)
+                    step (atL[k], atR[k], i);
+
+                indexL = advanced (indexL, stretch, sizeL);
+                indexR = advanced (indexR, stretch, sizeR);
+            }
+
+            l.index = indexL;
+            r.index = indexR;
+        }
 
     private:
+        // An index after a stretch wraps as writeAndAdvance does step by step.
+        static int advanced (int index, int steps, int size) noexcept
+        {
+            index += steps;
+            return index >= size ? 0 : index;
+        }
+
         std::vector<float> buffer;
         int index = 0;
     };
-
-    // A run steps both lines of a pair in stretches that end where the run ends or one line
-    // wraps, so the steps inside a stretch need no wrap check. A line's index after a stretch
-    // wraps as writeAndAdvance does step by step.
-    static int advanced (int index, int steps, int size) noexcept
-    {
-        index += steps;
-        return index >= size ? 0 : index;
-    }
 
     class CombFilter
     {
@@ -292,7 +314,6 @@ private:
 
         int size() const noexcept   { return line.size(); }
 
-        // The left and right filters at once, each with Freeverb's comb step.
         // Freeverb's comb step for both channels, with the arithmetic of each filter alone: takes
         // the value read from the lines, updates the damping memory and returns what to write.
         static Pair step (Pair output, Pair input, Pair& memory, Pair damp, Pair keep, Pair feedbackLevel) noexcept
@@ -301,6 +322,7 @@ private:
             return undenormalised (input + (memory * feedbackLevel));
         }
 
+        // One frame of the left and right filters at once.
         static Pair processPair (CombFilter& l, CombFilter& r, Pair input, Pair damp, Pair keep, Pair feedbackLevel) noexcept
         {
             const auto output = Pair::of (l.line.read(), r.line.read());
@@ -318,36 +340,20 @@ private:
         static void processPairRun (CombFilter& l, CombFilter& r, const float* inputs, Pair* sums, int n,
                                     Pair damp, Pair keep, Pair feedbackLevel) noexcept
         {
-            auto* lineL = l.line.data();
-            auto* lineR = r.line.data();
-            const int sizeL = l.line.size(), sizeR = r.line.size();
-            int indexL = l.line.getIndex(), indexR = r.line.getIndex();
             auto memory = Pair::of (l.last, r.last);
 
-            for (int i = 0; i < n;)
+            CircularLine::runPair (l.line, r.line, n, [&] (float& atL, float& atR, int i)
             {
-                const int stretch = juce::jmin (n - i, sizeL - indexL, sizeR - indexR);
-                auto* atL = lineL + indexL;
-                auto* atR = lineR + indexR;
+                const auto output = Pair::of (atL, atR);
+                const auto temp = step (output, Pair::of (inputs[i]), memory, damp, keep, feedbackLevel);
 
-                for (int k = 0; k < stretch; ++k, ++i)
-                {
-                    const auto output = Pair::of (atL[k], atR[k]);
-                    const auto temp = step (output, Pair::of (inputs[i]), memory, damp, keep, feedbackLevel);
-
-                    atL[k] = temp.left();
-                    atR[k] = temp.right();
-                    sums[i] = sums[i] + output;
-                }
-
-                indexL = advanced (indexL, stretch, sizeL);
-                indexR = advanced (indexR, stretch, sizeR);
-            }
+                atL = temp.left();
+                atR = temp.right();
+                sums[i] = sums[i] + output;
+            });
 
             l.last = memory.left();
             r.last = memory.right();
-            l.line.setIndex (indexL);
-            r.line.setIndex (indexR);
         }
 
         template <typename Function>
@@ -387,34 +393,16 @@ private:
         // processPair for n frames, each frame's value replaced by the filter's output.
         static void processPairRun (AllPassFilter& l, AllPassFilter& r, Pair* values, int n) noexcept
         {
-            auto* lineL = l.line.data();
-            auto* lineR = r.line.data();
-            const int sizeL = l.line.size(), sizeR = r.line.size();
-            int indexL = l.line.getIndex(), indexR = r.line.getIndex();
-
-            for (int i = 0; i < n;)
+            CircularLine::runPair (l.line, r.line, n, [values] (float& atL, float& atR, int i)
             {
-                const int stretch = juce::jmin (n - i, sizeL - indexL, sizeR - indexR);
-                auto* atL = lineL + indexL;
-                auto* atR = lineR + indexR;
+                const auto input = values[i];
+                const auto bufferedValue = Pair::of (atL, atR);
+                const auto temp = toWrite (input, bufferedValue);
 
-                for (int k = 0; k < stretch; ++k, ++i)
-                {
-                    const auto input = values[i];
-                    const auto bufferedValue = Pair::of (atL[k], atR[k]);
-                    const auto temp = toWrite (input, bufferedValue);
-
-                    atL[k] = temp.left();
-                    atR[k] = temp.right();
-                    values[i] = bufferedValue - input;
-                }
-
-                indexL = advanced (indexL, stretch, sizeL);
-                indexR = advanced (indexR, stretch, sizeR);
-            }
-
-            l.line.setIndex (indexL);
-            r.line.setIndex (indexR);
+                atL = temp.left();
+                atR = temp.right();
+                values[i] = bufferedValue - input;
+            });
         }
 
         template <typename Function>
