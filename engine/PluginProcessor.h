@@ -118,6 +118,9 @@ public:
     // across calls holds it too.
     const juce::CriticalSection& getSettingsLock() const noexcept     { return settingsLock; }
     juce::PropertiesFile* getSettingsFile();
+    // A read-modify-write of one value: loads the file again, sets the value and saves the file
+    // at once, all under the settings lock, so that what another instance saved is kept.
+    void setSettingsValue (const juce::String& key, const juce::var& value);
 
     juce::XmlElement* getMidiCCXml();
     juce::XmlElement* getMidiPCXml();
@@ -155,6 +158,17 @@ public:
     // it on the message thread, because applying it may read a preset file.
     std::atomic<int> requestedProgram { -1 };
     MessageThreadCheck messageThread;
+
+    // The A/B comparison as the preset bar left it: the sounding bank and the preset each bank
+    // shows ("Default", a factory preset's name, a full path, or empty for none). Kept with the
+    // processor so that it outlives the editor. Message thread only.
+    struct CompareBanks
+    {
+        bool taken = false;   // a preset bar has set it up
+        int sounding = 0;
+        juce::String presetPath[2];
+    };
+    CompareBanks compareBanks;
 
 protected:
     bool usesPowerParameter = true;

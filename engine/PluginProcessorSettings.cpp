@@ -73,6 +73,18 @@ void PluginProcessor::changeSettings (Change&& change)
     change();
 }
 
+void PluginProcessor::setSettingsValue (const juce::String& key, const juce::var& value)
+{
+    changeSettings ([&]
+    {
+        if (auto* file = getSettingsFile())
+        {
+            file->setValue (key, value);
+            file->saveIfNeeded();
+        }
+    });
+}
+
 std::unique_ptr<juce::XmlElement> PluginProcessor::readSettingsDocument (const char* key, const char* rootTag)
 {
     juce::String text;

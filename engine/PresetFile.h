@@ -10,14 +10,16 @@ namespace CA::PresetFile
     inline constexpr const char* extension = ".xml";
 
     // Writes a state document in the framework's default text form (XML declaration, lines
-    // wrapped at 60 characters, CR LF). An existing file is replaced only once the new text is
-    // complete, so a failed write never leaves half a preset behind.
-    bool write (const juce::XmlElement& state, const juce::File& file);
+    // wrapped at 60 characters, CR LF). The text goes to a temporary file in the same folder,
+    // every write and the final size are checked, and only then does it replace the old file:
+    // any failure leaves the old file as it was. A failure's message says why, in a sentence.
+    juce::Result write (const juce::XmlElement& state, const juce::File& file);
 
     // The document of a preset file, or null when the file is missing, unreadable, not XML or
     // not a state document of `stateType` (tag compared ignoring case).
     std::unique_ptr<juce::XmlElement> read (const juce::File& file, const juce::String& stateType);
 
-    // The file a preset is saved as: its extension replaced by ".xml", or ".xml" appended.
+    // The file a preset is saved as: ".xml" appended unless the name already ends in exactly
+    // ".xml", so a dot inside a name ("Mr. Blue") stays part of it.
     juce::File withPresetExtension (const juce::File& file);
 }

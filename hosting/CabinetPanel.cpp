@@ -283,18 +283,15 @@ void CabinetPanel::showMessage (const juce::String& text)
 
 void CabinetPanel::storeSetting (const juce::String& key, const juce::File& value)
 {
-    if (auto* settings = processor.getSettingsFile())
-    {
-        settings->setValue (key, value.getFullPathName());
-        settings->saveIfNeeded();
-    }
+    processor.setSettingsValue (key, value.getFullPathName());
 }
 
 void CabinetPanel::buttonClicked (juce::Button* button)
 {
     auto* settings = processor.getSettingsFile();
-    const auto stored = [settings] (const juce::String& key, juce::File::SpecialLocationType fallback)
+    const auto stored = [this, settings] (const juce::String& key, juce::File::SpecialLocationType fallback)
     {
+        const juce::ScopedLock lock (processor.getSettingsLock());
         const auto value = settings != nullptr ? settings->getValue (key) : juce::String();
         return juce::File::isAbsolutePath (value) ? juce::File (value) : juce::File::getSpecialLocation (fallback);
     };

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 extern char** environ;
@@ -51,26 +53,53 @@ XdgDesktopOpener::XdgDesktopOpener (juce::String programName)
 {
 }
 
+juce::File XdgDesktopOpener::findProgram() const
+{
+    // A name with a slash is used as given; a bare name is looked up in the absolute folders of
+    // PATH only, so that an empty or relative entry never runs a program from the working folder.
+    if (program.containsChar ('/'))
+        return juce::File::isAbsolutePath (program) ? juce::File (program) : juce::File();
+
+    const auto* path = std::getenv ("PATH");
+
+    for (const auto& folder : juce::StringArray::fromTokens (path != nullptr ? path : "", ":", {}))
+    {
+        if (! folder.startsWithChar ('/'))
+            continue;
+
+        const auto candidate = juce::File (folder).getChildFile (program);
+
+        if (candidate.existsAsFile() && ::access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
+            return candidate;
+    }
+
+    return {};
+}
+
 bool XdgDesktopOpener::open (const juce::File& fileOrFolder)
 {
     const auto path = fileOrFolder.getFullPathName();
+    const auto executable = findProgram();
 
-    if (path.isEmpty())
+    if (path.isEmpty() || executable == juce::File())
         return false;
 
-    // The opener's own output would land in the host's terminal or log; it goes nowhere.
+    // The opener's own output would land in the host's terminal or log; it goes nowhere. It
+    // inherits none of the host's other descriptors: open files, sockets, the framework's pipes.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np (&actions, STDERR_FILENO + 1);
 
     // A path starting with "-" could be read as an option; an absolute path never does.
+    const auto executablePath = executable.getFullPathName();
     juce::String programCopy (program), pathCopy (path);
     char* arguments[] = { const_cast<char*> (programCopy.toRawUTF8()), const_cast<char*> (pathCopy.toRawUTF8()), nullptr };
 
     pid_t pid = 0;
-    const auto result = posix_spawnp (&pid, programCopy.toRawUTF8(), &actions, nullptr, arguments, environ);
+    const auto result = posix_spawn (&pid, executablePath.toRawUTF8(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy (&actions);
 
     if (result != 0)

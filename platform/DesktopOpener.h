@@ -35,8 +35,9 @@ public:
     };
 };
 
-// The freedesktop opener: runs "xdg-open" found on the PATH as a separate process with the path
-// as its only argument. No shell sees the path, and the file itself is never executed.
+// The freedesktop opener: runs "xdg-open", found in an absolute folder of the PATH, as a separate
+// process with the path as its only argument and no descriptors of the host beyond the three
+// standard ones. No shell sees the path, and the file itself is never executed.
 class XdgDesktopOpener : public DesktopOpener
 {
 public:
@@ -45,6 +46,8 @@ public:
     bool open (const juce::File& fileOrFolder) override;
 
 private:
+    juce::File findProgram() const;
+
     juce::String program;
 };
 }

@@ -172,6 +172,7 @@ TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
 
 //==============================================================================
 #include "support/TemporaryHome.h"
+#include "ui/dialogs/DialogComponent.h"
 #include "ui/dialogs/FileChooserComponent.h"
 #include "ui/lookandfeel/PluginBarLookAndFeel.h"
 
@@ -210,6 +211,53 @@ namespace
     {
         return mouse ({ "mousemove", "--sync", juce::String (screen.x), juce::String (screen.y) })
             && mouse ({ "click", "1" });
+    }
+
+    // Where the chooser's own questions put their buttons: the overwrite question's "Overwrite"
+    // and the New Folder dialog's "Cancel", laid out here at the editor's size.
+    struct QuestionLayout
+    {
+        juce::Rectangle<int> overwrite, newFolder, newFolderCancel;
+    };
+
+    QuestionLayout questionLayout (const juce::File& root, int width, int height)
+    {
+        CA::PluginBarLookAndFeel look;
+        CA::FileChooserComponent chooser ({}, {}, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                                      | juce::FileBrowserComponent::warnAboutOverwriting,
+                                          root, {}, nullptr, "*.xml");
+        chooser.setLookAndFeel (&look);
+        chooser.setSize (width, height);
+
+        QuestionLayout layout;
+        layout.newFolder = chooser.getNewFolderButton().getBounds();
+
+        const auto buttonOf = [&] (int index)
+        {
+            auto* dialog = dynamic_cast<CA::DialogComponent*> (chooser.getDialog());
+            auto* button = dialog->getView()->getButton (index);
+            return chooser.getLocalArea (button, button->getLocalBounds());
+        };
+
+        chooser.showQuestion (2, "question", "Overwrite", "Cancel", nullptr, nullptr);
+        layout.overwrite = buttonOf (1);
+        chooser.askNewFolder();
+        layout.newFolderCancel = buttonOf (0);
+        chooser.closeDialog();
+        chooser.setLookAndFeel (nullptr);
+        return layout;
+    }
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    bool key (const juce::String& name)
+    {
+        return mouse ({ "key", "--delay", "30", name });
     }
 }
 
@@ -272,7 +320,160 @@ TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
     MessagePump::until ([&] { return std::abs (comp->getValue() - 0.8f) < 0.01f; }, 10000);
 
     EXPECT_NEAR (comp->getValue(), 0.8f, 0.01f) << "the preset did not bring the knob back";
+    MessagePump::run (1500);   // the browser hides and the editor repaints before the picture
     screenshot (*editor, "preset-loaded");
+
+    editor.reset();
+    MessagePump::run (200);
+}
+
+// The overwrite question as a user meets it at the smallest size: "Rock", Return, then Backspace
+// while the question is open, then "Overwrite". Only Rock.xml may change.
+TEST (EditorWindow, AnEditBehindTheOverwriteQuestionChangesNothingAndTheDialogsAreLegible)
+{
+    LUTORA_REQUIRE_DISPLAY();
+
+    TemporaryHome home;
+    const auto userFolder = home.documents().getChildFile ("Corvella Audio/CA Lutora");
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
+
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (48000.0, 512);
+
+    auto editor = openEditorWindow (plugin);
+    ASSERT_NE (editor, nullptr);
+    editor->setSize (635, 271);
+    MessagePump::run (1500);
+    ASSERT_NEAR (editor->getWidth(), 635, 2);
+
+    auto* comp = parameterNamed (plugin, LutoraParameters::find ("Comp")->name);
+    ASSERT_NE (comp, nullptr);
+    const auto origin = editor->getScreenPosition();
+    const auto width = editor->getWidth(), height = editor->getHeight();
+    const auto saveAs = origin + juce::Point<int> (width - 24 - 109 + 25, 11);
+    const auto chooser = chooserLayout (userFolder, width, height);
+    const auto questions = questionLayout (userFolder, width, height);
+
+    const auto saveAsTyping = [&] (const juce::String& name)
+    {
+        EXPECT_TRUE (clickAt (saveAs));
+        MessagePump::run (1500);
+        EXPECT_TRUE (clickAt (origin + chooser.fileNameBox.getCentre()));
+        MessagePump::run (300);
+        EXPECT_TRUE (mouse ({ "type", "--delay", "30", name }));
+        MessagePump::run (500);
+    };
+
+    // A first Rock, saved plainly.
+    comp->setValueNotifyingHost (0.2f);
+    MessagePump::run (300);
+    saveAsTyping ("Rock");
+    ASSERT_TRUE (clickAt (origin + chooser.saveButton.getCentre()));
+    const auto rock = userFolder.getChildFile ("Rock.xml");
+    ASSERT_TRUE (MessagePump::until ([&] { return rock.existsAsFile(); }, 10000));
+    MessagePump::run (500);
+    const auto firstRock = bytesOf (rock);
+
+    // The New Folder dialog, as it shows at this size.
+    comp->setValueNotifyingHost (0.9f);
+    MessagePump::run (300);
+    saveAsTyping ("Rock");
+    ASSERT_TRUE (clickAt (origin + questions.newFolder.getCentre()));
+    MessagePump::run (1500);
+    const auto newFolder = screenshot (*editor, "new-folder-635x271");
+    ASSERT_TRUE (newFolder.isValid());
+    EXPECT_GT (brightnessSpread (newFolder), 8.0);
+    ASSERT_TRUE (clickAt (origin + questions.newFolderCancel.getCentre()));
+    MessagePump::run (800);
+
+    // Return asks; the Backspace typed behind the question must not reach the name.
+    ASSERT_TRUE (clickAt (origin + chooser.fileNameBox.getCentre()));
+    MessagePump::run (300);
+    ASSERT_TRUE (key ("End"));
+    ASSERT_TRUE (key ("Return"));
+    MessagePump::run (1500);
+    const auto question = screenshot (*editor, "overwrite-question-635x271");
+    ASSERT_TRUE (question.isValid());
+    EXPECT_GT (brightnessSpread (question), 8.0);
+    EXPECT_EQ (bytesOf (rock), firstRock) << "written before the question was answered";
+
+    ASSERT_TRUE (key ("BackSpace"));
+    MessagePump::run (300);
+    ASSERT_TRUE (clickAt (origin + questions.overwrite.getCentre()));
+
+    ASSERT_TRUE (MessagePump::until ([&] { return bytesOf (rock) != firstRock; }, 10000)) << "Rock.xml was not overwritten";
+    MessagePump::run (500);
+    EXPECT_FALSE (userFolder.getChildFile ("Roc.xml").exists()) << "the answer wrote a file nobody was asked about";
+
+    editor.reset();
+    MessagePump::run (200);
+}
+
+// A/B as a user meets it: Rock in bank A, bank B changed, the editor closed and opened again,
+// then Save: Rock.xml must keep bank A's sound.
+TEST (EditorWindow, BankBsSoundNeverLandsInBankAsPresetAcrossAnEditorReopen)
+{
+    LUTORA_REQUIRE_DISPLAY();
+
+    TemporaryHome home;
+    const auto userFolder = home.documents().getChildFile ("Corvella Audio/CA Lutora");
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
+
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (48000.0, 512);
+
+    auto editor = openEditorWindow (plugin);
+    ASSERT_NE (editor, nullptr);
+
+    auto* comp = parameterNamed (plugin, LutoraParameters::find ("Comp")->name);
+    ASSERT_NE (comp, nullptr);
+    comp->setValueNotifyingHost (0.3f);
+    MessagePump::run (300);
+
+    auto origin = editor->getScreenPosition();
+    const auto width = editor->getWidth();
+    const auto chooser = chooserLayout (userFolder, width, editor->getHeight());
+
+    // Save As "Rock" in bank A.
+    ASSERT_TRUE (clickAt (origin + juce::Point<int> (width - 24 - 109 + 25, 11)));
+    MessagePump::run (1500);
+    ASSERT_TRUE (clickAt (origin + chooser.fileNameBox.getCentre()));
+    MessagePump::run (300);
+    ASSERT_TRUE (mouse ({ "type", "--delay", "30", "Rock" }));
+    MessagePump::run (500);
+    ASSERT_TRUE (clickAt (origin + chooser.saveButton.getCentre()));
+    const auto rock = userFolder.getChildFile ("Rock.xml");
+    ASSERT_TRUE (MessagePump::until ([&] { return rock.existsAsFile(); }, 10000));
+    MessagePump::run (500);
+    const auto bankARock = bytesOf (rock);
+
+    // Bank B, a change there, and the editor closed and opened again.
+    ASSERT_TRUE (clickAt (origin + juce::Point<int> (208 + 15, 11)));
+    MessagePump::run (500);
+    comp->setValueNotifyingHost (0.95f);
+    MessagePump::run (300);
+    editor.reset();
+    MessagePump::run (500);
+
+    editor = openEditorWindow (plugin);
+    ASSERT_NE (editor, nullptr);
+    origin = editor->getScreenPosition();
+    screenshot (*editor, "bank-b-reopened");
+    EXPECT_NEAR (comp->getValue(), 0.95f, 0.01f);
+
+    // Save: bank B has no preset of its own, so nothing is written.
+    ASSERT_TRUE (clickAt (origin + juce::Point<int> (width - 24 - 158 + 25, 11)));
+    MessagePump::run (1500);
+    EXPECT_EQ (bytesOf (rock), bankARock) << "bank B's sound was saved into Rock.xml";
+
+    // Back in bank A: Rock's sound, and Save rewrites Rock with it.
+    ASSERT_TRUE (clickAt (origin + juce::Point<int> (150 + 15, 11)));
+    MessagePump::run (800);
+    EXPECT_NEAR (comp->getValue(), 0.3f, 0.01f) << "bank A does not hold Rock any more";
 
     editor.reset();
     MessagePump::run (200);

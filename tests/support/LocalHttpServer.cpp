@@ -1,5 +1,16 @@
 #include "support/LocalHttpServer.h"
 
+#include <sys/socket.h>
+
+namespace
+{
+    // A client that has gone away makes this fail instead of raising SIGPIPE.
+    bool sendAll (juce::StreamingSocket& connection, const char* data, int size)
+    {
+        return ::send (connection.getRawSocketHandle(), data, (size_t) size, MSG_NOSIGNAL) == size;
+    }
+}
+
 LocalHttpServer::LocalHttpServer() : juce::Thread ("LocalHttpServer")
 {
     listener.createListener (0, "127.0.0.1");
@@ -94,10 +105,55 @@ void LocalHttpServer::answer (juce::StreamingSocket& connection)
     if (holding)
         return;
 
+    if (bodyBytes.load() >= 0)
+    {
+        sendLongBody (connection);
+        return;
+    }
+
     const juce::String body ("status " + juce::String (status.load()));
     const auto response = "HTTP/1.1 " + juce::String (status.load()) + " Test\r\n"
                         + "Content-Type: text/plain\r\n"
                         + "Content-Length: " + juce::String (body.length()) + "\r\n"
                         + "Connection: close\r\n\r\n" + body;
     connection.write (response.toRawUTF8(), (int) response.getNumBytesAsUTF8());
+}
+
+void LocalHttpServer::sendLongBody (juce::StreamingSocket& connection)
+{
+    const auto total = bodyBytes.load();
+    const auto rate = bodyRate.load();
+    const auto head = "HTTP/1.1 " + juce::String (status.load()) + " Test\r\n"
+                    + "Content-Type: text/plain\r\n"
+                    + "Content-Length: " + juce::String (total) + "\r\n"
+                    + "Connection: close\r\n\r\n";
+
+    if (! sendAll (connection, head.toRawUTF8(), (int) head.getNumBytesAsUTF8()))
+        return;
+
+    // Ten slices a second when trickling, else large blocks.
+    const auto slice = rate > 0 ? juce::jmax (1, rate / 10) : 65536;
+    juce::HeapBlock<char> block ((size_t) slice);
+    std::fill (block.get(), block.get() + slice, 'x');
+
+    for (juce::int64 sent = 0; sent < total && ! threadShouldExit();)
+    {
+        const auto bytes = (int) juce::jmin ((juce::int64) slice, total - sent);
+
+        const auto ready = connection.waitUntilReady (false, 100);
+
+        if (ready < 0)
+            return;
+
+        if (ready == 0)
+            continue;
+
+        if (! sendAll (connection, block.get(), bytes))
+            return;
+
+        sent += bytes;
+
+        if (rate > 0)
+            wait (100);
+    }
 }

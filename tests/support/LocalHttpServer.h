@@ -20,6 +20,14 @@ public:
     juce::String address (const juce::String& path = "/") const;
 
     void respondWith (int statusCode)       { status = statusCode; }
+    // Answers the next requests with a body of this many bytes instead of the short one, sent at
+    // most this many bytes a second (0: as fast as the client reads). A client that closes early
+    // ends the answer.
+    void respondWithBody (juce::int64 bytes, int bytesPerSecond = 0)
+    {
+        bodyBytes = bytes;
+        bodyRate = bytesPerSecond;
+    }
     // Accepts connections and reads the requests but never answers them.
     void holdRequests (bool shouldHold)     { holding = shouldHold; }
 
@@ -32,11 +40,14 @@ public:
 private:
     void run() override;
     void answer (juce::StreamingSocket& connection);
+    void sendLongBody (juce::StreamingSocket& connection);
 
     juce::StreamingSocket listener;
     int listeningPort = 0;
     std::atomic<int> status { 200 };
     std::atomic<bool> holding { false };
+    std::atomic<juce::int64> bodyBytes { -1 };
+    std::atomic<int> bodyRate { 0 };
     std::vector<std::unique_ptr<juce::StreamingSocket>> heldConnections;   // server thread only
     juce::CriticalSection requestLock;
     juce::StringArray requests;

@@ -2,6 +2,7 @@
 // even from inside their own button callbacks.
 #include "ui/dialogs/DialogComponent.h"
 #include "ui/dialogs/ManageDialogComponent.h"
+#include "ui/dialogs/MessageLabel.h"
 #include "ui/dialogs/MsgBoxComponent.h"
 #include "ui/dialogs/SettingDialogComponent.h"
 #include "ui/dialogs/TransparentBackground.h"
@@ -484,5 +485,72 @@ TEST (ManageDialogComponent, HolderClearsTheLookAndFeelOfEveryDialogItLetsGo)
         EXPECT_EQ (pressed, nullptr);
         holder.setDialogLookAndFeel (nullptr);
         holder.closeDialog();
+    }
+}
+
+// What the user reads: every line of a message, at the font it is drawn with, inside the box, at
+// the smallest and the default editor size.
+TEST (MsgBoxComponent, EveryLineOfAMessageFitsInsideTheBoxAtTheSmallestAndTheDefaultSize)
+{
+    CA::PluginBarLookAndFeel look;
+    juce::Label barLabel;
+    barLabel.setSize (200, 19);   // the preset name's height in the bar
+    const auto barFontHeight = look.getLabelFont (barLabel).getHeight();
+
+    const juce::String fileName ("A Rather Long Preset Name For The Evening Set.xml");
+    const auto path = "/home/guitarist/Documents/Corvella Audio/CA Lutora/Live Sets/Summer Tour 2026/" + fileName;
+
+    struct Message { juce::String text, mustRead; };
+    const Message messages[]
+    {
+        { "There's already a file called: " + path + "\n\nAre you sure you want to overwrite it?", fileName },
+        { "Couldn't save the preset: " + juce::String::repeatedString ("a", 250) + "\nThe name is too long for the folder.",
+          "The name is too long for the folder." },
+        { "It's not possible to delete the FACTORY preset!", "It's not possible to delete the FACTORY preset!" },
+    };
+
+    for (const auto size : { juce::Point<int> (635, 271), juce::Point<int> (952, 407) })
+    {
+        for (const auto& message : messages)
+        {
+            SCOPED_TRACE (size.toString() + " " + message.text.substring (0, 40));
+            Holder holder;
+            holder.setLookAndFeel (&look);
+            holder.setSize (size.x, size.y);
+            holder.showQuestion (2, message.text, "Overwrite", "Cancel", nullptr, nullptr);
+
+            auto* dialog = dynamic_cast<CA::DialogComponent*> (holder.getDialog());
+            ASSERT_NE (dialog, nullptr);
+            auto* box = dynamic_cast<CA::MsgBoxComponent*> (dialog->getContent());
+            ASSERT_NE (box, nullptr);
+
+            CA::MessageLabel* text = nullptr;
+            for (auto* child : box->getChildren())
+                if (auto* found = dynamic_cast<CA::MessageLabel*> (child))
+                    text = found;
+            ASSERT_NE (text, nullptr);
+            EXPECT_EQ (text->getText(), message.text);
+
+            const auto font = text->getMessageFont();
+            const auto lines = text->getDrawnLines();
+            const auto area = text->getBorderSize().subtractedFrom (text->getLocalBounds());
+            EXPECT_GE (font.getHeight(), barFontHeight);
+            EXPECT_LE ((float) lines.size() * font.getHeight(), (float) area.getHeight() + 0.5f);
+
+            for (const auto& line : lines)
+                EXPECT_LE (font.getStringWidthFloat (line), (float) area.getWidth()) << line;
+
+            // The text's area lies inside the panel, clear of the buttons below it.
+            auto* view = dialog->getView();
+            const auto inView = view->getLocalArea (text, text->getLocalBounds());
+            EXPECT_TRUE (view->getLocalBounds().contains (inView));
+            EXPECT_LE (inView.getBottom(), view->getButton (0)->getY());
+
+            // The whole message is there, a long path at most shortened in the middle.
+            const auto shown = lines.joinIntoString (" ");
+            EXPECT_TRUE (shown.contains (message.mustRead)) << shown;
+            EXPECT_FALSE (lines[lines.size() - 1].endsWith ("...")) << shown;
+            holder.setLookAndFeel (nullptr);
+        }
     }
 }

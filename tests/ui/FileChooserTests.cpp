@@ -6,6 +6,7 @@
 #include "ui/dialogs/FileChooserComponent.h"
 #include "ui/dialogs/MsgBoxComponent.h"
 #include "ui/dialogs/NewFolderContainer.h"
+#include "ui/lookandfeel/PluginBarLookAndFeel.h"
 
 namespace
 {
@@ -123,19 +124,24 @@ TEST_F (FileChooser, ConfirmingANewNameReportsItAndCancelReportsNotConfirmed)
 TEST_F (FileChooser, AnExistingFileIsOnlyReplacedAfterTheOverwriteQuestion)
 {
     root.createDirectory();
-    const auto rock = root.getChildFile ("Rock.xml");
-    rock.replaceWithText ("<Lutora/>");
 
-    for (const auto* typed : { "Rock", "Rock.xml", "Rock.txt" })
+    // ".xml" is appended unless the name ends in it, so a dot inside a name keeps its tail.
+    struct Case { const char* typed; const char* existing; bool overwrite; };
+    const Case cases[] { { "Rock", "Rock.xml", false }, { "Rock.xml", "Rock.xml", false },
+                         { "Mr. Blue", "Mr. Blue.xml", false }, { "Rock.txt", "Rock.txt.xml", true } };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (typed);
+        SCOPED_TRACE (c.typed);
+        const auto existing = root.getChildFile (c.existing);
+        existing.replaceWithText ("<Lutora/>");
         results.clear();
         auto chooser = make();
-        chooser->getBrowser().setFileName (typed);
+        chooser->getBrowser().setFileName (c.typed);
         chooser->confirm();
 
         EXPECT_TRUE (results.empty());
-        EXPECT_EQ (questionText (*chooser), "There's already a file called: " + rock.getFullPathName()
+        EXPECT_EQ (questionText (*chooser), "There's already a file called: " + existing.getFullPathName()
                                                 + "\n\nAre you sure you want to overwrite it?");
         // "Cancel" stands at the right, as in every question.
         auto* dialog = question (*chooser);
@@ -144,11 +150,13 @@ TEST_F (FileChooser, AnExistingFileIsOnlyReplacedAfterTheOverwriteQuestion)
         EXPECT_EQ (dialog->getView()->getButton (0)->getButtonText(), "Cancel");
         EXPECT_EQ (dialog->getView()->getButton (1)->getButtonText(), "Overwrite");
 
-        answer (*chooser, juce::String (typed) == "Rock.txt" ? "Overwrite" : "Cancel");
+        answer (*chooser, c.overwrite ? "Overwrite" : "Cancel");
         ASSERT_EQ (results.size(), 1u);
-        EXPECT_EQ (results[0].first, juce::String (typed) == "Rock.txt");
+        EXPECT_EQ (results[0].first, c.overwrite);
         EXPECT_FALSE (chooser->isVisible());
     }
+
+    EXPECT_FALSE (root.getChildFile ("Mr.xml").exists());
 }
 
 TEST_F (FileChooser, NewFolderCreatesALegalNameAndReportsAFailure)
@@ -218,4 +226,81 @@ TEST_F (FileChooser, DoubleClickingAFileActsLikeTheActionButton)
     ASSERT_EQ (results.size(), 1u);
     EXPECT_TRUE (results[0].first);
     EXPECT_EQ (results[0].second, live);
+}
+
+TEST_F (FileChooser, TheOverwriteAnswerWritesTheFileItAskedAboutAndTheNameBoxTakesNoEditsMeanwhile)
+{
+    root.createDirectory();
+    const auto rock = root.getChildFile ("Rock.xml");
+    rock.replaceWithText ("<Lutora/>");
+
+    for (const auto* reply : { "Overwrite", "Cancel" })
+    {
+        SCOPED_TRACE (reply);
+        results.clear();
+        auto chooser = make();
+        auto* nameBox = [&]() -> juce::TextEditor*
+        {
+            for (auto* child : chooser->getBrowser().getChildren())
+                if (auto* box = dynamic_cast<juce::TextEditor*> (child))
+                    return box;
+            return nullptr;
+        }();
+        ASSERT_NE (nameBox, nullptr);
+
+        // "Rock", Return, then Backspace while the question is open, as a user typing on.
+        nameBox->setText ("Rock");
+        pump();
+        chooser->confirm();
+        ASSERT_NE (question (*chooser), nullptr);
+        nameBox->keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+        nameBox->keyPressed (juce::KeyPress ('x', {}, 'x'));
+        pump();
+        EXPECT_EQ (nameBox->getText(), "Rock");
+        EXPECT_FALSE (chooser->getOkButton().isEnabled());
+
+        answer (*chooser, reply);
+        ASSERT_EQ (results.size(), 1u);
+        EXPECT_EQ (results[0].first, juce::String (reply) == "Overwrite");
+
+        if (results[0].first)
+        {
+            EXPECT_EQ (results[0].second, rock);
+        }
+
+        EXPECT_FALSE (root.getChildFile ("Roc.xml").exists());
+    }
+}
+
+TEST_F (FileChooser, TheNewFolderCaptionShowsItsWholeText)
+{
+    CA::PluginBarLookAndFeel look;
+
+    for (const auto size : { juce::Point<int> (635, 271), juce::Point<int> (952, 407) })
+    {
+        SCOPED_TRACE (size.toString());
+        auto chooser = make();
+        chooser->setLookAndFeel (&look);
+        chooser->setSize (size.x, size.y);
+        chooser->askNewFolder();
+        auto* dialog = question (*chooser);
+        ASSERT_NE (dialog, nullptr);
+        auto* panel = dynamic_cast<CA::NewFolderContainer*> (dialog->getContent());
+        ASSERT_NE (panel, nullptr);
+
+        auto& caption = panel->folderNameLabel;
+        EXPECT_TRUE (caption.isVisible());
+        EXPECT_EQ (caption.getText(), "Folder Name :");
+
+        const auto font = caption.getLookAndFeel().getLabelFont (caption);
+        const auto textArea = caption.getBorderSize().subtractedFrom (caption.getLocalBounds());
+        EXPECT_GE (font.getHeight(), 12.0f);
+        EXPECT_LE (font.getStringWidthFloat (caption.getText()), (float) textArea.getWidth());
+        EXPECT_GE ((float) textArea.getHeight(), font.getHeight());
+
+        // It stands left of the name field, inside the panel, not over the field.
+        EXPECT_LE (caption.getRight(), panel->folderNameEditor.getX());
+        EXPECT_TRUE (panel->getLocalBounds().contains (caption.getBounds()));
+        chooser->setLookAndFeel (nullptr);
+    }
 }

@@ -162,6 +162,43 @@ TEST (MailListPanel, TellsTheUserWhatTheServiceAndTheConnectivityTestAnswered)
     }
 }
 
+namespace
+{
+    // How long a call keeps the message thread, in milliseconds.
+    template <typename Call>
+    double millisecondsOf (Call&& call)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        call();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    }
+
+    // Collects what the panel writes to the log.
+    struct RecordingLogger : juce::Logger
+    {
+        RecordingLogger()    { juce::Logger::setCurrentLogger (this); }
+        ~RecordingLogger() override    { juce::Logger::setCurrentLogger (nullptr); }
+
+        void logMessage (const juce::String& message) override
+        {
+            const juce::ScopedLock sl (lock);
+            messages.add (message);
+        }
+
+        size_t longest() const
+        {
+            const juce::ScopedLock sl (lock);
+            size_t length = 0;
+            for (const auto& m : messages)
+                length = std::max (length, m.getNumBytesAsUTF8());
+            return length;
+        }
+
+        juce::CriticalSection lock;
+        juce::StringArray messages;
+    };
+}
+
 TEST (MailListPanel, WaitingForTheServiceNeverHoldsTheMessageThread)
 {
     LocalHttpServer service;
@@ -169,20 +206,57 @@ TEST (MailListPanel, WaitingForTheServiceNeverHoldsTheMessageThread)
 
     auto panel = std::make_unique<MailListComponent> (endpointsFor (service.address ("/s"), { service.address() }));
 
-    // Submit returns while the service has not answered: the request runs on the panel's thread.
-    typeAndSubmit (*panel, "first@example.com");
+    // Submit returns while the service has not answered: the request runs on a thread of its own.
+    double longestGap = millisecondsOf ([&] { typeAndSubmit (*panel, "first@example.com"); });
     ASSERT_TRUE (MessagePump::until ([&] { return service.requestCount() == 1; }));
     EXPECT_TRUE (panel->isRequestPending());
     EXPECT_TRUE (panel->getLastStatus().isEmpty());
 
-    // A second submit replaces the unanswered request rather than waiting for it.
-    typeAndSubmit (*panel, "second@example.com");
-    ASSERT_TRUE (MessagePump::until ([&] { return service.requestCount() == 2; }));
-    EXPECT_EQ (queryOf (service.requestLines()[1])["email"], "second@example.com");
-    EXPECT_TRUE (panel->getLastStatus().isEmpty());
+    // Each further submit replaces the unanswered request rather than waiting for it to end.
+    for (int i = 2; i <= 5; ++i)
+    {
+        const auto address = "next" + juce::String (i) + "@example.com";
+        longestGap = std::max (longestGap, millisecondsOf ([&] { typeAndSubmit (*panel, address); }));
+        ASSERT_TRUE (MessagePump::until ([&] { return service.requestCount() == i; }));
+        EXPECT_EQ (queryOf (service.requestLines()[i - 1])["email"], address);
+        EXPECT_TRUE (panel->getLastStatus().isEmpty());
+    }
 
-    // Closing cancels the unanswered request instead of waiting for a network time-out.
-    panel.reset();
+    // Closing cancels the unanswered request instead of waiting for it.
+    longestGap = std::max (longestGap, millisecondsOf ([&] { panel.reset(); }));
+    EXPECT_LT (longestGap, 250.0) << "the message thread waited for the network";
+}
+
+TEST (MailListPanel, AnOverlongReplyIsAFailureAndOnlyItsStartIsLogged)
+{
+    LocalHttpServer service, site;
+    service.respondWithBody (16 * 1024 * 1024);
+    RecordingLogger log;
+
+    MailListComponent panel (endpointsFor (service.address ("/s"), { site.address() }));
+    typeAndSubmit (panel, "big@example.com");
+    ASSERT_TRUE (MessagePump::until ([&] { return ! panel.isRequestPending() && panel.getLastStatus().isNotEmpty(); }, 20000));
+
+    // The service answered, just not with a reply of its own: the service failed.
+    EXPECT_EQ (panel.getLastStatus(), MailListComponent::serviceErrorText);
+    EXPECT_EQ (site.requestCount(), 1);
+    EXPECT_LT (log.longest(), (size_t) 1024);
+}
+
+TEST (MailListPanel, AServiceThatTricklesFailsAtTheRequestsDeadline)
+{
+    LocalHttpServer service, site;
+    service.respondWithBody (1024 * 1024, 300);
+
+    constexpr int deadlineMs = 2500;
+    MailListComponent panel (endpointsFor (service.address ("/s"), { site.address() }), deadlineMs);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    typeAndSubmit (panel, "slow@example.com");
+    ASSERT_TRUE (MessagePump::until ([&] { return panel.getLastStatus().isNotEmpty(); }, 20000));
+
+    EXPECT_EQ (panel.getLastStatus(), MailListComponent::serviceErrorText);
+    EXPECT_FALSE (panel.isRequestPending());
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, deadlineMs - 100.0);
 }
 
 //==============================================================================
@@ -281,4 +355,20 @@ TEST_F (MailListDialog, FailureKeepsTheDialogOpen)
     MessagePump::run (MailListComponent::closeAfterSuccessMs + 200);
     EXPECT_TRUE (dialog().isVisible());
     EXPECT_EQ (storedShowMailForm(), "1");
+}
+
+TEST_F (MailListDialog, DontShowAgainKeepsTheMidiMappingAnotherInstanceSaved)
+{
+    // Instance B maps controller 7 after this editor's processor loaded the file.
+    {
+        LutoraAudioProcessor other;
+        other.setMidiParameterCC ("InLevel", 7);
+    }
+
+    button ("Don't Show Again").triggerClick();
+    MessagePump::run (10);
+
+    EXPECT_EQ (storedShowMailForm(), "");
+    LutoraAudioProcessor reader;
+    EXPECT_EQ (reader.getParameterIdForCC (7), "InLevel");
 }

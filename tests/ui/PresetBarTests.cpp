@@ -2,6 +2,9 @@
 // the file chooser and message boxes, over a temporary home.
 #include "PresetFixture.h"
 
+#include "support/MousePress.h"
+#include "support/RequireDisplay.h"
+
 #include "platform/Trash.h"
 #include "ui/dialogs/FileChooserComponent.h"
 #include "ui/lists/ListTreeViewItem.h"
@@ -164,7 +167,9 @@ TEST_F (PresetBar, SaveAsWritesTheStateDocumentWithTheXmlExtensionAndSelectsIt)
     setPlain ("Grit", 64.0f);
 
     struct Case { const char* typed; const char* written; };
-    const Case cases[] { { "Rock", "Rock.xml" }, { "Rock.txt", "Rock.xml" }, { "Live.old", "Live.xml" } };
+    // ".xml" is appended unless the name already ends in it: a dot inside a name stays part of it.
+    const Case cases[] { { "Rock", "Rock.xml" }, { "Rock.xml", "Rock.xml" }, { "Rock.txt", "Rock.txt.xml" },
+                         { "Live.old", "Live.old.xml" }, { "Mr. Blue", "Mr. Blue.xml" }, { "Rock.XML", "Rock.XML.xml" } };
 
     for (const auto& c : cases)
     {
@@ -251,7 +256,7 @@ TEST_F (PresetBar, SaveRewritesTheSelectedUserPresetOnlyAndAFailedWriteIsReporte
     mine.deleteFile();
     mine.createDirectory();
     click (button ("Save"));
-    EXPECT_EQ (shownMessage(), "Couldn't save the preset: Mine");
+    EXPECT_EQ (shownMessage(), "Couldn't save the preset: Mine\nA folder of that name is in the way.");
 }
 
 TEST_F (PresetBar, AFailedSaveAsChangesNeitherLabelNorCurrentPreset)
@@ -263,7 +268,7 @@ TEST_F (PresetBar, AFailedSaveAsChangesNeitherLabelNorCurrentPreset)
 
     bar().savePresetToFile (userFolder().getChildFile ("blocker/Rock"));
 
-    EXPECT_EQ (shownMessage(), "Couldn't save the preset: Rock");
+    EXPECT_EQ (shownMessage(), "Couldn't save the preset: Rock\nThe folder does not exist.");
     EXPECT_EQ (label(), "> Mine");
     EXPECT_EQ (currentPreset(), mine.getFullPathName());
     EXPECT_EQ (bankIndex(), 1);
@@ -401,10 +406,14 @@ TEST_F (PresetBar, UndoAndRedoStepTheProcessorsHistory)
     click (button (">"));
     EXPECT_EQ ((int) processor.valueTreeState.state["Marker"], 1);
 
-    // An empty history is harmless.
+    // An empty history is harmless: the state stays as it is.
     processor.undoManager.clearUndoHistory();
     click (button ("<"));
+    EXPECT_EQ ((int) processor.valueTreeState.state["Marker"], 1);
     click (button (">"));
+    EXPECT_EQ ((int) processor.valueTreeState.state["Marker"], 1);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+    EXPECT_FALSE (processor.undoManager.canRedo());
 }
 
 TEST_F (PresetBar, BanksSwapTheStateAndCopyingKeepsTheOtherBanksName)
@@ -495,12 +504,35 @@ TEST_F (PresetBar, PowerButtonSwitchesThePowerParameterAndFollowsIt)
     EXPECT_TRUE (power.getToggleState());
 }
 
-TEST_F (PresetBar, ThePresetLabelOpensTheBrowser)
+namespace
 {
+    // The editor in a window of its own, so that presses travel the framework's whole way.
+    struct PresetBarOnDesktop : PresetFixture
+    {
+        void TearDown() override
+        {
+            if (editor != nullptr)
+                editor->removeFromDesktop();
+
+            PresetFixture::TearDown();
+        }
+    };
+}
+
+TEST_F (PresetBarOnDesktop, PressingThePresetLabelOpensTheBrowserAndPressesElsewhereDoNot)
+{
+    LUTORA_REQUIRE_DISPLAY();
     openEditor();
-    auto& nameField = bar().getPresetLabel();
-    nameField.mouseDown (EditorTest::mouseEventOn (nameField, {}));
-    bar().mouseDown (EditorTest::mouseEventOn (nameField, {}));
+    editor->setBounds (0, 0, 952, 407);
+    MousePress::putOnDesktop (*editor);
+
+    // A press on the bar beside the label does nothing.
+    MousePress::clickAt (bar(), { bar().getPresetLabel().getX() - 2, 1 });
+    pumpMessages();
+    EXPECT_EQ (dynamic_cast<CA::ListPresetsView*> (editor->getDialog()), nullptr);
+
+    MousePress::clickCentreOf (bar().getPresetLabel());
+    pumpMessages();
 
     auto* browser = dynamic_cast<CA::ListPresetsView*> (editor->getDialog());
     ASSERT_NE (browser, nullptr);
@@ -617,4 +649,183 @@ TEST_F (PresetBar, AFolderLinkBackUpTheTreeIsNotFollowed)
     openEditor();
 
     EXPECT_EQ (tableOf (bar(), userFolder()), juce::StringArray ({ "0 Default", "1 Sub/b.xml", "2 a.xml" }));
+}
+
+//==============================================================================
+TEST_F (PresetBar, TheOverwriteAnswerWritesTheFileTheQuestionNamedWhateverIsTypedBehindIt)
+{
+    const auto rock = writePreset (userFolder().getChildFile ("Rock.xml"), 20.0f);
+    openEditor();
+    setPlain ("Grit", 64.0f);
+
+    click (button ("Save As"));
+    auto& chooser = chooserOver (*editor);
+    chooser.getBrowser().setFileName ("Rock");
+    click (chooser.getOkButton());
+    ASSERT_NE (chooser.getDialog(), nullptr);
+
+    // The name box still had the keyboard focus: Backspace behind the question.
+    for (auto* child : chooser.getBrowser().getChildren())
+        if (auto* box = dynamic_cast<juce::TextEditor*> (child))
+            box->keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+    pumpMessages();
+
+    answer (chooser, "Overwrite");
+    EXPECT_NEAR (gritIn (rock), 64.0f, 1e-4f);
+    EXPECT_FALSE (userFolder().getChildFile ("Roc.xml").exists());
+    EXPECT_EQ (label(), "> Rock");
+    EXPECT_EQ (currentPreset(), rock.getFullPathName());
+}
+
+TEST_F (PresetBar, EachBankKeepsItsPresetWhenTheEditorIsReopenedAndTheStateIsReadAgain)
+{
+    const auto rock = writePreset (userFolder().getChildFile ("Rock.xml"), 20.0f);
+    openEditor();
+    bar().loadPresetByIndex (bar().indexOfPath (rock.getFullPathName()));
+    ASSERT_EQ (label(), "> Rock");
+
+    click (button ("B"));
+    setPlain ("Grit", 70.0f);
+    EXPECT_FALSE (button ("Save").isEnabled());   // bank B has no user preset
+
+    // Closed and opened again: bank B is still sounding and shown, with its own preset.
+    editor.reset();
+    openEditor();
+    EXPECT_EQ (bar().getCurrentBank(), 1);
+    EXPECT_TRUE (button ("B").getToggleState());
+    EXPECT_FALSE (button ("A").getToggleState());
+    EXPECT_EQ (label(), "> Default");
+    EXPECT_FALSE (button ("Save").isEnabled());
+    button ("Save").triggerClick();
+    pumpMessages();
+    EXPECT_NEAR (gritIn (rock), 20.0f, 1e-4f);
+
+    // The host reads the state back (a channel-count change does): still bank B's own.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    processor.sendSynchronousChangeMessage();
+    pumpMessages();
+    EXPECT_EQ (label(), "> Default");
+    EXPECT_FALSE (button ("Save").isEnabled());
+    EXPECT_NEAR (plain ("Grit"), 70.0f, 1e-4f);
+
+    // Back on A: Rock's sound and name, and Save rewrites Rock.
+    click (button ("A"));
+    EXPECT_EQ (label(), "> Rock");
+    EXPECT_NEAR (plain ("Grit"), 20.0f, 1e-4f);
+    EXPECT_EQ (currentPreset(), rock.getFullPathName());
+    setPlain ("Grit", 33.0f);
+    ASSERT_TRUE (button ("Save").isEnabled());
+    click (button ("Save"));
+    EXPECT_NEAR (gritIn (rock), 33.0f, 1e-4f);
+
+    // And B again after another reopen: its own sound, its own (default) name.
+    editor.reset();
+    openEditor();
+    EXPECT_EQ (label(), "> Rock");
+    click (button ("B"));
+    EXPECT_NEAR (plain ("Grit"), 70.0f, 1e-4f);
+    EXPECT_EQ (label(), "> Default");
+}
+
+TEST_F (PresetBar, NextAndPreviousStepPastAPresetThatCannotBeLoaded)
+{
+    writePreset (userFolder().getChildFile ("a.xml"), 20.0f);
+    userFolder().getChildFile ("b.xml").replaceWithText ("not a preset");
+    writePreset (userFolder().getChildFile ("c.xml"), 40.0f);
+    openEditor();
+    bar().loadPresetByIndex (1);
+    ASSERT_EQ (label(), "> a");
+
+    click (button ("+"));
+    EXPECT_EQ (shownMessage(), "Couldn't load the preset: b");
+    EXPECT_EQ (label(), "> a");
+    EXPECT_NEAR (plain ("Grit"), 20.0f, 1e-4f);
+    editor->closeDialog();
+
+    click (button ("+"));
+    EXPECT_EQ (label(), "> c");
+    EXPECT_NEAR (plain ("Grit"), 40.0f, 1e-4f);
+    EXPECT_EQ (shownMessage(), "");
+
+    // And back down past b to a.
+    click (button ("-"));
+    EXPECT_EQ (shownMessage(), "Couldn't load the preset: b");
+    editor->closeDialog();
+    click (button ("-"));
+    EXPECT_EQ (label(), "> a");
+    EXPECT_NEAR (plain ("Grit"), 20.0f, 1e-4f);
+}
+
+namespace
+{
+    // The bright pixels a button draws inside its outline, as an image of the same size.
+    juce::Image iconPixels (juce::Component& button)
+    {
+        juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        button.paintEntireComponent (g, false);
+        return image;
+    }
+
+    bool isBright (const juce::Image& image, int x, int y)
+    {
+        return image.getPixelAt (x, y).getPerceivedBrightness() > 0.45f;
+    }
+
+    juce::Rectangle<int> brightArea (const juce::Image& image)
+    {
+        juce::Rectangle<int> area;
+        for (int y = 1; y < image.getHeight() - 1; ++y)
+            for (int x = 1; x < image.getWidth() - 1; ++x)
+                if (isBright (image, x, y))
+                    area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+        return area;
+    }
+}
+
+TEST_F (PresetBar, EveryIconIsVisibleAtTheSmallestSizeAndSaveAsDiffersClearlyFromSave)
+{
+    openEditor();
+    editor->setSize (635, 271);
+    pumpMessages();
+
+    for (const auto* name : { "?", "-", "+", "<", ">", "A", "=>", "B", "Save", "Save As", "Delete", "Power" })
+    {
+        SCOPED_TRACE (name);
+        const auto glyph = brightArea (iconPixels (button (name)));
+        EXPECT_GE (juce::jmax (glyph.getWidth(), glyph.getHeight()), 6) << glyph.toString();
+    }
+
+    const auto save = iconPixels (button ("Save"));
+    const auto saveAs = iconPixels (button ("Save As"));
+    ASSERT_EQ (save.getBounds(), saveAs.getBounds());
+    int differing = 0, lit = 0;
+
+    for (int y = 1; y < save.getHeight() - 1; ++y)
+        for (int x = 1; x < save.getWidth() - 1; ++x)
+        {
+            const auto a = isBright (save, x, y), b = isBright (saveAs, x, y);
+            lit += (a || b) ? 1 : 0;
+            differing += (a != b) ? 1 : 0;
+        }
+
+    ASSERT_GT (lit, 0);
+    EXPECT_GE ((double) differing / lit, 0.3) << differing << " of " << lit;
+}
+
+TEST_F (PresetBar, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheOldFile)
+{
+    openEditor();
+
+    // A name longer than the folder takes.
+    const auto longName = juce::String::repeatedString ("a", 252);
+    click (button ("Save As"));
+    auto& chooser = chooserOver (*editor);
+    chooser.getBrowser().setFileName (longName);
+    click (chooser.getOkButton());
+    EXPECT_EQ (shownMessage(), "Couldn't save the preset: " + longName + "\nThe name is too long for the folder.");
+    EXPECT_EQ (label(), "> Default");
 }

@@ -4,6 +4,9 @@
 
 #include "ui/presets/ListPresetsView.h"
 
+#include <clocale>
+#include <string>
+
 using namespace PresetTest;
 
 namespace
@@ -231,4 +234,35 @@ TEST_F (PresetBrowser, HeaderHasTwoRowsWithTheButtonsAtTheRight)
     EXPECT_EQ (header.openFolderButton.getBounds(), juce::Rectangle<int> (400, 30, 200, 30));
     EXPECT_EQ (header.clearButton.getBounds(), juce::Rectangle<int> (300, 30, 100, 30));
     EXPECT_EQ (header.searchBox.getBounds(), juce::Rectangle<int> (0, 30, 300, 30));
+}
+
+TEST_F (PresetBrowser, SearchFoldsLettersBeyondAsciiWhateverTheLocale)
+{
+    writePreset (userFolder().getChildFile (juce::CharPointer_UTF8 ("\xc3\x89t\xc3\xa9 Strum.xml")), 26.0f);
+    writePreset (userFolder().getChildFile (juce::CharPointer_UTF8 ("\xc5\x81\xc3\xb3" "d\xc5\xba Blues.xml")), 27.0f);
+    writePreset (userFolder().getChildFile (juce::CharPointer_UTF8 ("\xd0\x9c\xd0\xbe\xd1\x80\xd0\xb5.xml")), 28.0f);
+    openEditor();
+    auto& browser = open();
+
+    // A host may run in the C locale, where the C library folds ASCII letters only.
+    const std::string previous = std::setlocale (LC_ALL, nullptr);
+    std::setlocale (LC_ALL, "C");
+
+    struct Case { const char* typed; const char* found; };
+    const Case cases[]
+    {
+        { "\xc3\xa9t\xc3\xa9", "\xc3\x89t\xc3\xa9 Strum" },                 // été finds Été Strum
+        { "\xc3\x89T\xc3\x89 STRUM", "\xc3\x89t\xc3\xa9 Strum" },            // ÉTÉ STRUM
+        { "\xc5\x82\xc3\x93\x44\xc5\xb9", "\xc5\x81\xc3\xb3" "d\xc5\xba Blues" }, // łÓDŹ finds Łódź Blues
+        { "\xd0\xbc\xd0\x9e\xd0\xa0\xd0\x95", "\xd0\x9c\xd0\xbe\xd1\x80\xd0\xb5" }, // мОРЕ finds Море
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.found);
+        type (browser, juce::CharPointer_UTF8 (c.typed));
+        EXPECT_EQ (rowNames (browser), juce::StringArray (juce::String (juce::CharPointer_UTF8 (c.found))));
+    }
+
+    std::setlocale (LC_ALL, previous.c_str());
 }

@@ -353,3 +353,36 @@ TEST_F (SideMenu, ProgramChangeEntryTextsNameTheMappedPreset)
                        + " : Preset name = " + c.name);
     }
 }
+
+TEST_F (SideMenu, MidiEnableAndChannelKeepTheMappingsAnotherInstanceSaved)
+{
+    openEditor();
+    auto& menu = openMenu();
+    auto& enable = addFolder (menu, "MIDI", ListSideView::midiEnableFolder);
+    addEntry (enable, "Off", 0);
+    addEntry (enable, "On", 1);
+    auto& channel = addFolder (menu, "Channel", ListSideView::midiChannelFolder);
+    addEntry (channel, "Any", -1);
+    addEntry (channel, "3", 3);
+    menu.refreshRows();
+
+    // This instance has read the file; then instance B stores a mapping of its own.
+    ASSERT_TRUE (processor->isMidiRemoteEnabled());
+    {
+        LutoraAudioProcessor other;
+        other.setMidiParameterCC ("InLevel", 7);
+        other.setProgramChangePath (4, "/presets/four.xml");
+    }
+
+    press (menu, "MIDI");
+    press (menu, "Off");
+    menu.currentFolder = &menu.root;
+    press (menu, "Channel");
+    press (menu, "3");
+
+    LutoraAudioProcessor reader;
+    EXPECT_EQ (reader.getParameterIdForCC (7), "InLevel");
+    EXPECT_EQ (reader.getProgramChangePath (4), "/presets/four.xml");
+    EXPECT_FALSE (reader.isMidiRemoteEnabled());
+    EXPECT_EQ (reader.getMidiChannel(), 3);
+}

@@ -75,13 +75,18 @@ bool FileChooserComponent::isSaveMode() const
 
 juce::File FileChooserComponent::getResultFile() const
 {
+    if (confirmedFile != juce::File())
+        return confirmedFile;
+
     if (browser.getNumSelectedFiles() == 0 && ! browser.currentFileIsValid())
         return {};
 
     auto file = browser.getSelectedFile (0);
 
-    if (saveExtension.isNotEmpty() && file != juce::File() && ! file.isDirectory())
-        file = file.withFileExtension (saveExtension);
+    // Appended unless already there, so that a dot inside a name stays part of it.
+    if (saveExtension.isNotEmpty() && file != juce::File() && ! file.isDirectory()
+        && ! file.getFileName().endsWith (saveExtension))
+        file = file.getSiblingFile (file.getFileName() + saveExtension);
 
     return file;
 }
@@ -95,27 +100,44 @@ void FileChooserComponent::confirm()
 
         if (file != juce::File() && file.exists())
         {
+            // The answer is about this file, whatever the name box holds by then; and while the
+            // question is open the chooser takes no edits, not even from the keyboard focus it had.
+            setChoosingEnabled (false);
             showQuestion (AlertIcons::warning,
                           "There's already a file called: " + file.getFullPathName() + "\n\n"
                               + "Are you sure you want to overwrite it?",
                           "Overwrite", "Cancel",
-                          [this] (void*, void*, int button) { finish (button == 1); },
+                          [this, file] (void*, void*, int button)
+                          {
+                              setChoosingEnabled (true);
+                              finish (button == 1, file);
+                          },
                           nullptr);
             return;
         }
     }
 
-    finish (true);
+    finish (true, getResultFile());
 }
 
 void FileChooserComponent::cancel()
 {
-    finish (false);
+    finish (false, {});
 }
 
-void FileChooserComponent::finish (bool confirmed)
+void FileChooserComponent::setChoosingEnabled (bool enabled)
+{
+    for (auto* part : std::initializer_list<juce::Component*> { &browser, &okButton, &cancelButton, &newFolderButton, &deleteFolderButton })
+        part->setEnabled (enabled);
+
+    if (enabled)
+        selectionChanged();
+}
+
+void FileChooserComponent::finish (bool confirmed, const juce::File& file)
 {
     setVisible (false);
+    confirmedFile = confirmed ? file : juce::File();
 
     if (! resultCallback)
         return;
@@ -184,7 +206,7 @@ void FileChooserComponent::askDeleteFolder()
 //==============================================================================
 void FileChooserComponent::selectionChanged()
 {
-    okButton.setEnabled (browser.currentFileIsValid());
+    okButton.setEnabled (browser.isEnabled() && browser.currentFileIsValid());
 
     const auto manageFolders = isSaveMode() && browser.getRoot().isDirectory();
     newFolderButton.setVisible (manageFolders);

@@ -10,8 +10,10 @@ namespace CA
 // header text, the action button, "Cancel", and in save mode "New Folder" and "Delete Folder".
 // Its own questions (overwrite, new folder, delete folder) are overlays on top of itself.
 //
-// In save mode with a single "*.ext" pattern the chosen file always carries that extension,
-// both for the overwrite question and for the result, so "Rock" asks before replacing Rock.xml.
+// In save mode with a single "*.ext" pattern the chosen file always ends in that extension,
+// appended when missing, both for the overwrite question and for the result, so "Rock" asks
+// before replacing Rock.xml. The overwrite question keeps the file it names, and that file is
+// the result when it is answered.
 // "Delete Folder" only deletes folders inside the root it was given.
 class FileChooserComponent : public juce::Component,
                              public juce::FileBrowserListener,
@@ -26,6 +28,7 @@ public:
                           const juce::String& fileWildcard);
     ~FileChooserComponent() override;
 
+    // The confirmed file once the chooser has been confirmed, else the file the browser names.
     juce::File getResultFile() const;
 
     void confirm();
@@ -52,7 +55,8 @@ public:
     static constexpr const char* createFolderFailedMessage = "Couldn't create the folder!";
 
 private:
-    void finish (bool confirmed);
+    void finish (bool confirmed, const juce::File& file);
+    void setChoosingEnabled (bool enabled);
     bool isSaveMode() const;
 
     juce::File rootFolder;
@@ -66,6 +70,7 @@ private:
     juce::TextLayout headerText;
     ResultCallback resultCallback;
     juce::String saveExtension;   // the one extension a saved file gets, or empty
+    juce::File confirmedFile;     // what the last confirmation chose
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileChooserComponent)
 };

@@ -19,12 +19,14 @@ void MsgBoxComponent::resized()
     if (icon != nullptr)
         icon->setBounds (0, 0, iw, height);
 
-    const auto top = juce::jmin (height, (int) (0.5f * (float) height) - 10);
-    label.setBounds (iw, top, width - iw, juce::jmin (height - top, 20));
+    // The text gets the whole height beside the icon, centred on the height its lines need.
+    const auto textHeight = juce::jlimit (0, height, label.getHeightNeeded (width - iw));
+    label.setBounds (iw, (height - textHeight) / 2, width - iw, textHeight);
 }
 
 void MsgBoxComponent::setText (const juce::String& text)
 {
     label.setText (text.substring (0, maxTextLength), juce::dontSendNotification);
+    resized();
 }
 }

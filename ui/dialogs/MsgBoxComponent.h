@@ -1,10 +1,11 @@
 #pragma once
 
 #include "ui/dialogs/AlertBoxComponent.h"
+#include "ui/dialogs/MessageLabel.h"
 
 namespace CA
 {
-// The content of a message or question: an icon beside one centred line of text.
+// The content of a message or question: an icon beside the text, on as many lines as it needs.
 class MsgBoxComponent : public AlertBoxComponent
 {
 public:
@@ -18,7 +19,7 @@ public:
     static constexpr int maxTextLength = 2048;
 
 protected:
-    juce::Label label;
+    MessageLabel label;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MsgBoxComponent)

@@ -161,7 +161,13 @@ void PluginEditor::togglePanelPosition()
 
 void PluginEditor::showMailListDialog()
 {
-    auto* signUp = new MailListComponent (MailListEndpoints::fromSettings (processor.getSettingsFile()));
+    auto endpoints = [this]
+    {
+        const juce::ScopedLock lock (processor.getSettingsLock());
+        return MailListEndpoints::fromSettings (processor.getSettingsFile());
+    }();
+
+    auto* signUp = new MailListComponent (std::move (endpoints));
 
     // Two buttons: the second text gets index 0 and stands rightmost.
     showDialog (new DialogComponent (signUp, "Don't Show Again", "Exit", 2, &processor,
@@ -170,11 +176,7 @@ void PluginEditor::showMailListDialog()
                                          if (button != 1)
                                              return;
 
-                                         if (auto* settings = static_cast<PluginProcessor*> (context)->getSettingsFile())
-                                         {
-                                             settings->setValue (showMailFormKey, juce::String());
-                                             settings->saveIfNeeded();
-                                         }
+                                         static_cast<PluginProcessor*> (context)->setSettingsValue (showMailFormKey, juce::String());
                                      }));
 }
 }

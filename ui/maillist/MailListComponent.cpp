@@ -5,9 +5,9 @@
 
 namespace CA
 {
-MailListComponent::MailListComponent (MailListEndpoints endpointsToUse)
-    : juce::Thread ("CreateCustomer"),
-      endpoints (std::move (endpointsToUse))
+MailListComponent::MailListComponent (MailListEndpoints endpointsToUse, int deadlineMs)
+    : endpoints (std::move (endpointsToUse)),
+      requestDeadlineMs (deadlineMs)
 {
     mailLookAndFeel = std::make_unique<MailListLookAndFeel>();
 
@@ -40,12 +40,8 @@ MailListComponent::MailListComponent (MailListEndpoints endpointsToUse)
 
 MailListComponent::~MailListComponent()
 {
-    // The request is cancelled rather than waited for, so closing never hangs on the network;
-    // every connection also has its own time-out, so the thread ends in any case.
-    signalThreadShouldExit();
+    // Cancelled, not waited for: the request ends on its own thread and reports nothing.
     cancelRunningRequest();
-    stopThread (-1);
-    cancelPendingUpdate();
     stopTimer();
 
     statusBubble.reset();
@@ -101,160 +97,67 @@ void MailListComponent::submit()
         return;
     }
 
-    // The address is sent as entered, spaces included; only its length is checked.
-    if (isThreadRunning())
+    // The address is sent as entered, spaces included; only its length is checked. A request
+    // still running is replaced, without waiting for it to end.
+    cancelRunningRequest();
+    closing = false;
+
+    // A replaced or closed panel's request is cancelled on this thread before its report could
+    // run here, so a report always belongs to the panel's current request.
+    juce::Component::SafePointer<MailListComponent> safeThis (this);
+    request = MailListRequest::start (endpoints, address, requestDeadlineMs, [safeThis] (MailListRequest::Outcome outcome)
     {
-        signalThreadShouldExit();
-        cancelRunningRequest();
-
-        if (! waitForThreadToExit (restartWaitMs))
-        {
-            // The previous request still runs: this one starts when that one has reported.
-            waitingAddress = address;
-            return;
-        }
-    }
-
-    startRequest (address);
-}
-
-void MailListComponent::startRequest (const juce::String& address)
-{
-    waitingAddress.clear();
-    requestAddress = address;
-    ++requestNumber;
-    succeeded = false;
-    outcome = Outcome::none;
-    startThread();
-}
-
-//==============================================================================
-std::unique_ptr<juce::WebInputStream> MailListComponent::connect (const juce::URL& url, int timeoutMs)
-{
-    auto stream = std::make_unique<juce::WebInputStream> (url, false);
-    stream->withConnectionTimeout (timeoutMs);
-
-    {
-        const juce::ScopedLock sl (streamLock);
-
-        if (threadShouldExit())
-            return {};
-
-        activeStream = stream.get();
-    }
-
-    if (! stream->connect (nullptr) || stream->isError())
-    {
-        release (std::move (stream));
-        return {};
-    }
-
-    return stream;
-}
-
-void MailListComponent::release (std::unique_ptr<juce::WebInputStream> stream)
-{
-    const juce::ScopedLock sl (streamLock);
-
-    if (activeStream == stream.get())
-        activeStream = nullptr;
-
-    stream.reset();
+        if (safeThis != nullptr)
+            safeThis->showOutcome (outcome);
+    });
+    requestDeadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, requestDeadlineMs);
+    startTimer (100);
 }
 
 void MailListComponent::cancelRunningRequest()
 {
-    const juce::ScopedLock sl (streamLock);
-
-    if (activeStream != nullptr)
-        activeStream->cancel();
+    if (auto running = std::exchange (request, nullptr))
+        running->cancel();
 }
 
-void MailListComponent::run()
+void MailListComponent::showOutcome (MailListRequest::Outcome outcome)
 {
-    auto ok = false;
+    request.reset();
 
-    if (auto stream = connect (endpoints.requestFor (requestAddress), requestTimeoutMs))
+    switch (outcome)
     {
-        juce::MemoryOutputStream body;
-        char buffer[1024];
-
-        while (! threadShouldExit() && ! stream->isExhausted())
-        {
-            const auto bytesRead = stream->read (buffer, (int) sizeof (buffer));
-
-            if (bytesRead <= 0)
-                break;
-
-            body.write (buffer, (size_t) bytesRead);
-        }
-
-        juce::Logger::writeToLog (body.toUTF8());
-        ok = stream->getStatusCode() == 200;
-        release (std::move (stream));
-    }
-
-    succeeded = ok;
-
-    if (ok)
-        outcome = Outcome::succeeded;
-    else if (threadShouldExit())
-        outcome = Outcome::none;
-    else
-        outcome = tryOpenUrls (endpoints.connectivityTestAddresses) ? Outcome::serviceError : Outcome::offline;
-
-    reportedRequest = requestNumber;
-    triggerAsyncUpdate();
-}
-
-bool MailListComponent::tryOpenUrls (const juce::StringArray& addresses)
-{
-    for (const auto& address : addresses)
-    {
-        if (threadShouldExit())
-            return false;
-
-        if (auto stream = connect (juce::URL (address), connectivityTimeoutMs))
-        {
-            release (std::move (stream));
-            return true;
-        }
-    }
-
-    return false;
-}
-
-//==============================================================================
-void MailListComponent::handleAsyncUpdate()
-{
-    // A report of a request that a newer one has replaced is stale.
-    if (reportedRequest.load() != requestNumber)
-        return;
-
-    // The thread has reported and is only returning: wait for it to be gone before reusing it.
-    waitForThreadToExit (restartWaitMs);
-
-    if (waitingAddress.isNotEmpty())
-    {
-        startRequest (waitingAddress);
-        return;
-    }
-
-    switch (outcome.load())
-    {
-        case Outcome::succeeded:
+        case MailListRequest::Outcome::succeeded:
             showStatus (thanksText);
+            closing = true;
             startTimer (closeAfterSuccessMs);
             break;
-        case Outcome::serviceError:  showStatus (serviceErrorText); break;
-        case Outcome::offline:       showStatus (offlineText); break;
-        case Outcome::none:          break;
+        case MailListRequest::Outcome::serviceError:  showStatus (serviceErrorText); break;
+        case MailListRequest::Outcome::offline:       showStatus (offlineText); break;
+        case MailListRequest::Outcome::none:          break;
     }
 }
 
 void MailListComponent::timerCallback()
 {
+    // The whole request has run out of time: it is cancelled and counts as failed.
+    if (request != nullptr)
+    {
+        if ((int) (requestDeadline - juce::Time::getMillisecondCounter()) <= 0)
+        {
+            stopTimer();
+            cancelRunningRequest();
+            showStatus (serviceErrorText);
+        }
+
+        return;
+    }
+
     stopTimer();
+
+    if (! closing)
+        return;
+
+    closing = false;
 
     if (auto* view = getParentComponent())
         if (auto* dialog = dynamic_cast<DialogComponent*> (view->getParentComponent()))

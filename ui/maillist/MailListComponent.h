@@ -2,10 +2,10 @@
 
 #include "ui/dialogs/TransparentBackground.h"
 #include "ui/maillist/MailListEndpoints.h"
+#include "ui/maillist/MailListRequest.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include <atomic>
 #include <memory>
 
 namespace CA
@@ -13,36 +13,30 @@ namespace CA
 class MailListLookAndFeel;
 
 // The newsletter sign-up panel: one e-mail field and "Submit". The form goes to the maker's
-// service on the panel's own thread, which also tries the connectivity sites when the service
-// fails, so the message thread only starts requests and shows their outcome in a bubble. After a
-// successful sign-up the enclosing dialog closes itself as if "Don't Show Again" was pressed.
+// service as a request on a thread of its own, which also tries the connectivity sites when the
+// service fails, so the message thread only starts requests and shows their outcome in a bubble.
+// It never waits for one: a new Submit or closing the panel cancels the running request and
+// forgets it. After a successful sign-up the enclosing dialog closes itself as if "Don't Show
+// Again" was pressed.
 class MailListComponent : public TransparentBackground,
                           public juce::Button::Listener,
-                          public juce::Thread,
-                          public juce::Timer,
-                          public juce::AsyncUpdater
+                          public juce::Timer
 {
 public:
-    explicit MailListComponent (MailListEndpoints endpoints = MailListEndpoints::builtIn());
+    explicit MailListComponent (MailListEndpoints endpoints = MailListEndpoints::builtIn(),
+                                int requestDeadlineMs = defaultRequestDeadlineMs);
     ~MailListComponent() override;
 
     void mouseDown (const juce::MouseEvent&) override;
     void resized() override;
     void buttonClicked (juce::Button*) override;
-    void run() override;
     void timerCallback() override;
-    void handleAsyncUpdate() override;
 
     void submit();
     void showStatus (const juce::String& text);
 
-    // True when one of the addresses answers within the connection time-out. Stops early when
-    // the thread that runs it is asked to exit.
-    bool tryOpenUrls (const juce::StringArray& addresses);
-
-    static constexpr int requestTimeoutMs = 10000;
-    static constexpr int connectivityTimeoutMs = 2000;
-    static constexpr int restartWaitMs = 1000;
+    // The whole request, connectivity test included, ends with a failure after this long.
+    static constexpr int defaultRequestDeadlineMs = 30000;
     static constexpr int closeAfterSuccessMs = 1500;
 
     static constexpr const char* thanksText = "Thanks for joining!";
@@ -55,20 +49,14 @@ public:
     juce::Label& getInfoLabel() const noexcept           { return *infoLabel; }
     juce::Label& getEmailLabel() const noexcept          { return *emailLabel; }
     const juce::String& getLastStatus() const noexcept   { return lastStatus; }
-    bool isRequestPending() const noexcept               { return isThreadRunning() || waitingAddress.isNotEmpty(); }
+    bool isRequestPending() const noexcept               { return request != nullptr; }
+    // The name of the threads the requests run on.
+    juce::String getThreadName() const                   { return MailListRequest::threadName; }
 
 private:
-    enum class Outcome { none, succeeded, serviceError, offline };
-
-    // Opens a stream that another thread can cancel, so that stopping the panel never waits
-    // for a network time-out.
-    std::unique_ptr<juce::WebInputStream> connect (const juce::URL& url, int timeoutMs);
-    void release (std::unique_ptr<juce::WebInputStream> stream);
+    void showOutcome (MailListRequest::Outcome outcome);
     void cancelRunningRequest();
-    void startRequest (const juce::String& address);
 
-    std::atomic<bool> succeeded { false };
-    std::atomic<Outcome> outcome { Outcome::none };
     std::unique_ptr<MailListLookAndFeel> mailLookAndFeel;
     std::unique_ptr<juce::Label> infoLabel, emailLabel;
     std::unique_ptr<juce::TextEditor> emailField;
@@ -76,14 +64,11 @@ private:
     std::unique_ptr<juce::BubbleMessageComponent> statusBubble;
 
     const MailListEndpoints endpoints;
-    juce::String requestAddress;    // handed to the thread before it starts
-    int requestNumber = 0;          // likewise; counts the requests started
-    std::atomic<int> reportedRequest { 0 };
-    juce::String waitingAddress;    // a submit that waits for the previous request to end
+    const int requestDeadlineMs;
+    std::shared_ptr<MailListRequest> request;   // the running request, or none
+    juce::uint32 requestDeadline = 0;
+    bool closing = false;                       // counting down to close after a success
     juce::String lastStatus;
-
-    juce::CriticalSection streamLock;
-    juce::WebInputStream* activeStream = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MailListComponent)
 };

@@ -126,8 +126,9 @@ void ListSideView::onSideMenuItemClicked()
             for (int i = 0; i < currentFolder->children.size(); ++i)
                 currentFolder->children[i]->selected = (code == i);
 
-            processor->getMidiCCXml()->setAttribute ("enable", code == 1 ? "1" : "0");
-            saveMidiSettingsAndRefresh();
+            // The processor's setter loads the file again first, keeping what another instance saved.
+            processor->setMidiRemoteEnabled (code == 1);
+            refreshRows();
             break;
 
         case midiChannelFolder:
@@ -138,8 +139,8 @@ void ListSideView::onSideMenuItemClicked()
             for (int i = 0; i < currentFolder->children.size(); ++i)
                 currentFolder->children[i]->selected = (i == 0 ? code == -1 : code == i);
 
-            processor->getMidiCCXml()->setAttribute ("ch", code);
-            saveMidiSettingsAndRefresh();
+            processor->setMidiChannel (code);
+            refreshRows();
             break;
 
         case midiParameterFolder:
@@ -362,12 +363,6 @@ void ListSideView::clearAllMidiSettings()
     }
 
     setVisible (false);
-}
-
-void ListSideView::saveMidiSettingsAndRefresh()
-{
-    processor->saveMidiCCXml();
-    refreshRows();
 }
 
 //==============================================================================

@@ -66,7 +66,6 @@ protected:
     // it has been handled: nothing of the menu is deleted while its own handler runs.
     void replaceMenu (std::function<void (PluginEditor&)> showReplacement);
     void handleRootEntry (int code);
-    void saveMidiSettingsAndRefresh();
 
     juce::URL webAddress;
     juce::Image aboutImage;

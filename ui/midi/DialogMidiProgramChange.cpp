@@ -124,8 +124,7 @@ void DialogMidiProgramChange::buttonClicked (juce::Button* button)
 
         case clearButton:
             processor->setProgramChangePath (program, {});
-            processor->getProgramChangeElement (program)->setAttribute ("xml", juce::String());
-            processor->saveMidiPCXml();
+            processor->setProgramChangeXml (program, {});
             presetField.setText ({}, false);
             break;
 

@@ -1,5 +1,6 @@
 #include "ui/presets/ListPresetsView.h"
 
+#include "ui/presets/CaseFolding.h"
 #include "ui/presets/ToolBar.h"
 
 namespace CA
@@ -99,7 +100,7 @@ void ListPresetsView::collectMatches (const ListTreeViewItem& folder, const juce
 {
     for (auto* child : folder.children)
     {
-        if (child->name.containsIgnoreCase (text))
+        if (CaseFolding::containsIgnoringCase (child->name, text))
             searchResults.add (child);
 
         collectMatches (*child, text);

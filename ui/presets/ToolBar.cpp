@@ -17,7 +17,7 @@ namespace
 }
 
 ToolBar::ToolBar (PluginProcessor& p, PluginEditor& e)
-    : juce::Label ({}, {}), processor (p), editor (e)
+    : juce::Label ({}, {}), processor (p), editor (e), bankPresetPath (p.compareBanks.presetPath)
 {
     setColour (juce::Label::backgroundColourId, juce::Colour (0xff000000));
     buildToolBar();
@@ -48,7 +48,8 @@ void ToolBar::buildToolBar()
 
     powerButton = std::make_unique<PowerButton>();
     nextButton = std::make_unique<ToolBarButton> ("+", ToolBarIcons::plus());
-    previousButton = std::make_unique<ToolBarButton> ("-", ToolBarIcons::minus(), 6);
+    // The border of the other icons: a wider one leaves the minus bar too thin to see.
+    previousButton = std::make_unique<ToolBarButton> ("-", ToolBarIcons::minus());
     undoButton = std::make_unique<ToolBarButton> ("<", ToolBarIcons::undo());
     redoButton = std::make_unique<ToolBarButton> (">", ToolBarIcons::redo());
     saveButton = std::make_unique<ToolBarButton> ("Save", ToolBarIcons::save());
@@ -85,12 +86,26 @@ void ToolBar::buildToolBar()
     saveAsButton->setTooltip ("Save As");
     deleteButton->setTooltip ("Delete");
 
+    // A new editor takes up the banks where the last one left them.
+    const auto resuming = processor.compareBanks.taken;
+
+    if (resuming)
+    {
+        currentBank = processor.compareBanks.sounding & 1;
+        bankAIsSelected = currentBank == 0;
+    }
+
     initPresetFolders();
 
-    if (bankPresetIndex[0] < 0)
-        selectBankPreset (0, "Default");
+    if (! resuming)
+    {
+        if (bankPresetIndex[0] < 0)
+            selectBankPreset (0, "Default");
 
-    selectBankPreset (1, "Default");
+        selectBankPreset (1, "Default");
+        processor.compareBanks.taken = true;
+        processor.compareBanks.sounding = currentBank;
+    }
 
     addAndMakeVisible (*presetLabel);
     presetLabel->addMouseListener (this, true);
@@ -104,10 +119,12 @@ void ToolBar::buildToolBar()
     presetLabel->setJustificationType (juce::Justification::centred);
 
     bankAButton->setClickingTogglesState (true);
-    bankAButton->setToggleState (true, juce::dontSendNotification);
+    bankAButton->setToggleState (currentBank == 0, juce::dontSendNotification);
     bankBButton->setClickingTogglesState (true);
+    bankBButton->setToggleState (currentBank == 1, juce::dontSendNotification);
     bankAButton->setRadioGroupId (bankRadioGroup);
     bankBButton->setRadioGroupId (bankRadioGroup);
+    updateSaveButton();
 
     timerCallback();
     startTimer (100);
@@ -215,8 +232,8 @@ void ToolBar::saveCurrentPreset()
     const juce::File file (presetPaths[i]);
     processor.prepareStateForSaving();
 
-    if (! PresetFile::write (*processor.createStateXml(), file))
-        editor.showMessage (saveFailedMessage + file.getFileNameWithoutExtension(), nullptr);
+    if (const auto written = PresetFile::write (*processor.createStateXml(), file); written.failed())
+        editor.showMessage (saveFailedMessage + file.getFileNameWithoutExtension() + "\n" + written.getErrorMessage(), nullptr);
 }
 
 void ToolBar::askDelete()
@@ -258,6 +275,10 @@ void ToolBar::step (int direction)
 
     auto i = bankPresetIndex[currentBank] + direction;
 
+    // After a preset that could not be loaded, the next press goes on from it, not back to it.
+    if (failedLoadIndex >= 0)
+        i = failedLoadIndex + direction;
+
     if (direction > 0 && (i > n - 1 || i < 0))
         i = 0;
     else if (direction < 0 && (i < 0 || i > n - 1))
@@ -276,10 +297,26 @@ void ToolBar::switchBank()
 
     editor.beforePresetChange();
     currentBank = a ? 0 : 1;
+    processor.compareBanks.sounding = currentBank;
+    failedLoadIndex = -1;
     presetLabel->setPresetName (nameForBank (currentBank));
     processor.prepareStateForSaving();
     processor.swapWithSnapshot();
+
+    // The state now sounding names its own bank's preset, whatever the snapshot carried.
+    setCurrentPresetProperty (currentBankPath());
     bankAIsSelected = a;
+    updateSaveButton();
+}
+
+void ToolBar::updateSaveButton()
+{
+    // Save rewrites the sounding bank's user preset; without one there is nothing to rewrite.
+    if (saveButton != nullptr)
+    {
+        const auto i = bankPresetIndex[currentBank];
+        saveButton->setEnabled (i >= firstUserPresetIndex && presetPaths.count (i) != 0);
+    }
 }
 
 juce::String ToolBar::nameForBank (int bank) const

@@ -24,7 +24,9 @@ class PluginProcessor;
 // Every preset is numbered in one flat table: 0 is "Default", then the factory folder's files,
 // the old location's and the user folder's, each folder's sub-folders before its own files.
 // Each A/B bank remembers its preset by path; its index is looked up again whenever the table
-// is rebuilt, so Save and Delete always act on the file the label names.
+// is rebuilt, so Save and Delete always act on the file the label names. The banks' presets and
+// the sounding bank live with the processor, and the sounding state's "CurrentPreset" always
+// names the sounding bank's preset, so a new editor or a state read again shows the same.
 class ToolBar : public juce::Label,
                 public juce::Timer,
                 public juce::Button::Listener
@@ -97,8 +99,11 @@ protected:
     PluginEditor& editor;
 
 private:
-    // The preset each bank shows, by path ("Default" for the default preset, empty for none).
-    juce::String bankPresetPath[2];
+    // The preset each bank shows, by path ("Default" for the default preset, empty for none),
+    // kept by the processor so that a new editor finds both banks as they were.
+    juce::String* const bankPresetPath;
+    // Where "+" and "-" go on from after a load that failed; -1 when they go on from the bank's preset.
+    int failedLoadIndex = -1;
 
     void selectBankPreset (int bank, const juce::String& path);
     void followBankPaths();
@@ -112,6 +117,7 @@ private:
     void askSaveAs();
     void askDelete();
     void deletePresetFile (const juce::String& path);
+    void updateSaveButton();
     void step (int direction);
     void setCurrentPresetProperty (const juce::String& value);
     std::array<juce::Button*, 12> buttons() const;

@@ -103,11 +103,15 @@ juce::Path save()   { return onGrid (floppy()); }
 
 juce::Path saveAs()
 {
+    // A smaller disk in the upper left with a broad pencil across the lower right: it reads as
+    // another button than Save at the bar's smallest size.
     auto path = floppy();
+    path.applyTransform (juce::AffineTransform::scale (0.72f, 0.72f, 3.0f, 3.0f));
+
     juce::Path pencil;
-    pencil.addRectangle (0.0f, -1.2f, 9.0f, 2.4f);
-    pencil.addTriangle (9.0f, -1.2f, 9.0f, 1.2f, 11.5f, 0.0f);
-    pencil.applyTransform (juce::AffineTransform::rotation (-0.8f).translated (11.0f, 21.0f));
+    pencil.addRectangle (0.0f, -2.2f, 11.0f, 4.4f);
+    pencil.addTriangle (11.0f, -2.2f, 11.0f, 2.2f, 15.0f, 0.0f);
+    pencil.applyTransform (juce::AffineTransform::rotation (-0.8f).translated (9.0f, 22.0f));
     path.addPath (pencil);
     return onGrid (path);
 }

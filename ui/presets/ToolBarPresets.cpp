@@ -102,6 +102,7 @@ void ToolBar::selectBankPreset (int bank, const juce::String& path)
 {
     bankPresetPath[bank] = path;
     bankPresetIndex[bank] = path.isEmpty() ? -1 : indexOfPath (path);
+    updateSaveButton();
 }
 
 void ToolBar::followBankPaths()
@@ -109,6 +110,9 @@ void ToolBar::followBankPaths()
     for (int bank = 0; bank < 2; ++bank)
         if (bankPresetPath[bank].isNotEmpty())
             bankPresetIndex[bank] = indexOfPath (bankPresetPath[bank]);
+
+    failedLoadIndex = -1;
+    updateSaveButton();
 }
 
 //==============================================================================
@@ -268,6 +272,7 @@ void ToolBar::loadPresetByIndex (int index)
         setCurrentPresetProperty (defaultPresetName);
         presetLabel->setPresetName (defaultPresetName);
         selectBankPreset (currentBank, defaultPresetName);
+        failedLoadIndex = -1;
         return;
     }
 
@@ -286,6 +291,8 @@ void ToolBar::loadPresetByIndex (int index)
         setCurrentPresetProperty (name);
         bankPresetPath[currentBank] = name;
         bankPresetIndex[currentBank] = index;
+        failedLoadIndex = -1;
+        updateSaveButton();
         return;
     }
 
@@ -300,6 +307,7 @@ void ToolBar::loadPresetByIndex (int index)
 
     if (preset == nullptr)
     {
+        failedLoadIndex = index;
         editor.showMessage (loadFailedMessage + file.getFileNameWithoutExtension(), nullptr);
         return;
     }
@@ -316,6 +324,7 @@ void ToolBar::loadPresetByIndex (int index)
 
     setCurrentPresetProperty (path);
     selectBankPreset (currentBank, path);
+    failedLoadIndex = -1;
 }
 
 void ToolBar::savePresetToFile (const juce::File& chosen)
@@ -324,9 +333,9 @@ void ToolBar::savePresetToFile (const juce::File& chosen)
     processor.prepareStateForSaving();
 
     // A failed write changes neither the label nor "CurrentPreset".
-    if (chosen == juce::File() || ! PresetFile::write (*processor.createStateXml(), file))
+    if (const auto written = PresetFile::write (*processor.createStateXml(), file); written.failed())
     {
-        editor.showMessage (saveFailedMessage + file.getFileNameWithoutExtension(), nullptr);
+        editor.showMessage (saveFailedMessage + file.getFileNameWithoutExtension() + "\n" + written.getErrorMessage(), nullptr);
         return;
     }
 

@@ -1,0 +1,205 @@
+#include "ui/maillist/MailListRequest.h"
+
+#include <juce_events/juce_events.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace CA
+{
+namespace
+{
+    // Counts the request threads still running, so that shutdown can let them end first.
+    struct RunningRequests
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int count = 0;
+
+        static RunningRequests& get()
+        {
+            static RunningRequests instance;
+            return instance;
+        }
+
+        ~RunningRequests()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            ended.wait_for (lock, std::chrono::seconds (5), [this] { return count == 0; });
+        }
+    };
+}
+
+MailListRequest::MailListRequest (const MailListEndpoints& endpointsToUse, const juce::String& addressToSend,
+                                  int deadlineMs, Report reportToCall)
+    : endpoints (endpointsToUse),
+      address (addressToSend),
+      deadline (juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, deadlineMs)),
+      report (std::move (reportToCall))
+{
+}
+
+MailListRequest::~MailListRequest() = default;
+
+std::shared_ptr<MailListRequest> MailListRequest::start (const MailListEndpoints& endpoints, const juce::String& address,
+                                                         int deadlineMs, Report report)
+{
+    auto request = std::make_shared<MailListRequest> (endpoints, address, deadlineMs, std::move (report));
+    auto& running = RunningRequests::get();
+
+    {
+        const std::lock_guard<std::mutex> lock (running.mutex);
+        ++running.count;
+    }
+
+    std::thread ([request]
+    {
+        juce::Thread::setCurrentThreadName (threadName);
+        request->run();
+
+        auto& runningNow = RunningRequests::get();
+        const std::lock_guard<std::mutex> lock (runningNow.mutex);
+        --runningNow.count;
+        runningNow.ended.notify_all();
+    }).detach();
+
+    return request;
+}
+
+bool MailListRequest::waitForAllToEnd (int timeoutMs)
+{
+    auto& running = RunningRequests::get();
+    std::unique_lock<std::mutex> lock (running.mutex);
+    return running.ended.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&] { return running.count == 0; });
+}
+
+void MailListRequest::cancel()
+{
+    cancelled = true;
+
+    const juce::ScopedLock sl (streamLock);
+
+    if (activeStream != nullptr)
+        activeStream->cancel();
+}
+
+bool MailListRequest::shouldStop() const
+{
+    return cancelled.load() || timeLeftMs() <= 0;
+}
+
+int MailListRequest::timeLeftMs() const
+{
+    return (int) (deadline - juce::Time::getMillisecondCounter());
+}
+
+//==============================================================================
+void MailListRequest::run()
+{
+    auto outcome = Outcome::none;
+
+    if (sendForm())
+        outcome = Outcome::succeeded;
+    else if (! shouldStop())
+        outcome = tryOpenUrls (endpoints.connectivityTestAddresses) ? Outcome::serviceError : Outcome::offline;
+
+    if (cancelled.load() || outcome == Outcome::none)
+        return;
+
+    // The panel may be gone by the time this arrives; the report checks that on the message thread.
+    juce::MessageManager::callAsync ([request = shared_from_this(), outcome]
+    {
+        if (! request->cancelled.load())
+            request->report (outcome);
+    });
+}
+
+bool MailListRequest::sendForm()
+{
+    auto stream = connect (endpoints.requestFor (address), requestTimeoutMs);
+
+    if (stream == nullptr)
+        return false;
+
+    juce::MemoryOutputStream body;
+    char buffer[4096];
+    auto tooLong = false;
+
+    while (! shouldStop() && ! stream->isExhausted())
+    {
+        const auto bytesRead = stream->read (buffer, (int) sizeof (buffer));
+
+        if (bytesRead <= 0)
+            break;
+
+        if (body.getDataSize() + (size_t) bytesRead > maxResponseBytes)
+        {
+            tooLong = true;
+            break;
+        }
+
+        body.write (buffer, (size_t) bytesRead);
+    }
+
+    const auto complete = ! shouldStop() && ! tooLong;
+    const auto status = stream->getStatusCode();
+    release (std::move (stream));
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (body.getData()),
+                                              (int) juce::jmin (body.getDataSize(), (size_t) loggedBytes));
+    juce::Logger::writeToLog ("Mail-list reply " + juce::String (status) + (tooLong ? " (too long)" : "") + ": " + text);
+
+    return complete && status == 200;
+}
+
+bool MailListRequest::tryOpenUrls (const juce::StringArray& addresses)
+{
+    for (const auto& site : addresses)
+    {
+        if (shouldStop())
+            return false;
+
+        if (auto stream = connect (juce::URL (site), connectivityTimeoutMs))
+        {
+            release (std::move (stream));
+            return true;
+        }
+    }
+
+    return false;
+}
+
+std::unique_ptr<juce::WebInputStream> MailListRequest::connect (const juce::URL& url, int timeoutMs)
+{
+    auto stream = std::make_unique<juce::WebInputStream> (url, false);
+    stream->withConnectionTimeout (juce::jlimit (1, timeoutMs, timeLeftMs()));
+
+    {
+        const juce::ScopedLock sl (streamLock);
+
+        if (shouldStop())
+            return {};
+
+        activeStream = stream.get();
+    }
+
+    if (! stream->connect (nullptr) || stream->isError() || shouldStop())
+    {
+        release (std::move (stream));
+        return {};
+    }
+
+    return stream;
+}
+
+void MailListRequest::release (std::unique_ptr<juce::WebInputStream> stream)
+{
+    const juce::ScopedLock sl (streamLock);
+
+    if (activeStream == stream.get())
+        activeStream = nullptr;
+
+    stream.reset();
+}
+}
