@@ -259,6 +259,24 @@ namespace
     {
         return mouse ({ "key", "--delay", "30", name });
     }
+
+    // Save As with the mouse: the bar's button, then the name typed into the chooser's box.
+    void typeIntoSaveAs (juce::Point<int> editorOrigin, int editorWidth, const ChooserLayout& chooser, const juce::String& name)
+    {
+        EXPECT_TRUE (clickAt (editorOrigin + juce::Point<int> (editorWidth - 24 - 109 + 25, 11)));
+        MessagePump::run (1500);
+        EXPECT_TRUE (clickAt (editorOrigin + chooser.fileNameBox.getCentre()));
+        MessagePump::run (300);
+        EXPECT_TRUE (mouse ({ "type", "--delay", "30", name }));
+        MessagePump::run (500);
+    }
+
+    // Presses the chooser's Save and waits for the file.
+    bool saveWithTheMouse (juce::Point<int> editorOrigin, const ChooserLayout& chooser, const juce::File& expected)
+    {
+        return clickAt (editorOrigin + chooser.saveButton.getCentre())
+            && MessagePump::until ([&] { return expected.existsAsFile(); }, 10000);
+    }
 }
 
 TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
@@ -352,34 +370,22 @@ TEST (EditorWindow, AnEditBehindTheOverwriteQuestionChangesNothingAndTheDialogsA
     ASSERT_NE (comp, nullptr);
     const auto origin = editor->getScreenPosition();
     const auto width = editor->getWidth(), height = editor->getHeight();
-    const auto saveAs = origin + juce::Point<int> (width - 24 - 109 + 25, 11);
     const auto chooser = chooserLayout (userFolder, width, height);
     const auto questions = questionLayout (userFolder, width, height);
-
-    const auto saveAsTyping = [&] (const juce::String& name)
-    {
-        EXPECT_TRUE (clickAt (saveAs));
-        MessagePump::run (1500);
-        EXPECT_TRUE (clickAt (origin + chooser.fileNameBox.getCentre()));
-        MessagePump::run (300);
-        EXPECT_TRUE (mouse ({ "type", "--delay", "30", name }));
-        MessagePump::run (500);
-    };
 
     // A first Rock, saved plainly.
     comp->setValueNotifyingHost (0.2f);
     MessagePump::run (300);
-    saveAsTyping ("Rock");
-    ASSERT_TRUE (clickAt (origin + chooser.saveButton.getCentre()));
+    typeIntoSaveAs (origin, width, chooser, "Rock");
     const auto rock = userFolder.getChildFile ("Rock.xml");
-    ASSERT_TRUE (MessagePump::until ([&] { return rock.existsAsFile(); }, 10000));
+    ASSERT_TRUE (saveWithTheMouse (origin, chooser, rock));
     MessagePump::run (500);
     const auto firstRock = bytesOf (rock);
 
     // The New Folder dialog, as it shows at this size.
     comp->setValueNotifyingHost (0.9f);
     MessagePump::run (300);
-    saveAsTyping ("Rock");
+    typeIntoSaveAs (origin, width, chooser, "Rock");
     ASSERT_TRUE (clickAt (origin + questions.newFolder.getCentre()));
     MessagePump::run (1500);
     const auto newFolder = screenshot (*editor, "new-folder-635x271");
@@ -439,15 +445,9 @@ TEST (EditorWindow, BankBsSoundNeverLandsInBankAsPresetAcrossAnEditorReopen)
     const auto chooser = chooserLayout (userFolder, width, editor->getHeight());
 
     // Save As "Rock" in bank A.
-    ASSERT_TRUE (clickAt (origin + juce::Point<int> (width - 24 - 109 + 25, 11)));
-    MessagePump::run (1500);
-    ASSERT_TRUE (clickAt (origin + chooser.fileNameBox.getCentre()));
-    MessagePump::run (300);
-    ASSERT_TRUE (mouse ({ "type", "--delay", "30", "Rock" }));
-    MessagePump::run (500);
-    ASSERT_TRUE (clickAt (origin + chooser.saveButton.getCentre()));
+    typeIntoSaveAs (origin, width, chooser, "Rock");
     const auto rock = userFolder.getChildFile ("Rock.xml");
-    ASSERT_TRUE (MessagePump::until ([&] { return rock.existsAsFile(); }, 10000));
+    ASSERT_TRUE (saveWithTheMouse (origin, chooser, rock));
     MessagePump::run (500);
     const auto bankARock = bytesOf (rock);
 

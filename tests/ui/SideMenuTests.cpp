@@ -246,21 +246,37 @@ TEST_F (SideMenu, AudioSettingsEntryDoesNothingWithoutTheStandaloneWindow)
 }
 
 //==============================================================================
+namespace
+{
+    struct MidiFolders
+    {
+        CA::ListTreeViewItem& enable;
+        CA::ListTreeViewItem& channel;
+    };
+
+    // The MIDI enable folder ("Off", "On") and the channel folder ("Any", 1 to 16) below the root.
+    MidiFolders addMidiFolders (CA::ListTreeView& menu)
+    {
+        auto& enable = addFolder (menu, "MIDI", ListSideView::midiEnableFolder);
+        addEntry (enable, "Off", 0);
+        addEntry (enable, "On", 1);
+
+        auto& channel = addFolder (menu, "Channel", ListSideView::midiChannelFolder);
+        addEntry (channel, "Any", -1);
+        for (int ch = 1; ch <= 16; ++ch)
+            addEntry (channel, juce::String (ch), ch);
+
+        menu.refreshRows();
+        return { enable, channel };
+    }
+}
+
 TEST_F (SideMenu, MidiEnableAndChannelFoldersStoreTheChosenEntryAndTickIt)
 {
     openEditor();
     auto& menu = openMenu();
 
-    auto& enable = addFolder (menu, "MIDI", ListSideView::midiEnableFolder);
-    addEntry (enable, "Off", 0);
-    addEntry (enable, "On", 1);
-
-    auto& channel = addFolder (menu, "Channel", ListSideView::midiChannelFolder);
-    addEntry (channel, "Any", -1);
-    for (int ch = 1; ch <= 16; ++ch)
-        addEntry (channel, juce::String (ch), ch);
-
-    menu.refreshRows();
+    auto [enable, channel] = addMidiFolders (menu);
 
     press (menu, "MIDI");
     press (menu, "Off");
@@ -358,13 +374,7 @@ TEST_F (SideMenu, MidiEnableAndChannelKeepTheMappingsAnotherInstanceSaved)
 {
     openEditor();
     auto& menu = openMenu();
-    auto& enable = addFolder (menu, "MIDI", ListSideView::midiEnableFolder);
-    addEntry (enable, "Off", 0);
-    addEntry (enable, "On", 1);
-    auto& channel = addFolder (menu, "Channel", ListSideView::midiChannelFolder);
-    addEntry (channel, "Any", -1);
-    addEntry (channel, "3", 3);
-    menu.refreshRows();
+    addMidiFolders (menu);
 
     // This instance has read the file; then instance B stores a mapping of its own.
     ASSERT_TRUE (processor->isMidiRemoteEnabled());
