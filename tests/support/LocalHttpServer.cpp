@@ -1,13 +1,31 @@
 #include "support/LocalHttpServer.h"
 
+#include <cerrno>
 #include <sys/socket.h>
 
 namespace
 {
-    // A client that has gone away makes this fail instead of raising SIGPIPE.
+    // All of it, waiting for room as needed; a client that has gone away makes this fail instead
+    // of raising SIGPIPE.
     bool sendAll (juce::StreamingSocket& connection, const char* data, int size)
     {
-        return ::send (connection.getRawSocketHandle(), data, (size_t) size, MSG_NOSIGNAL) == size;
+        while (size > 0)
+        {
+            const auto sent = ::send (connection.getRawSocketHandle(), data, (size_t) size, MSG_NOSIGNAL);
+
+            if (sent < 0)
+            {
+                if ((errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && connection.waitUntilReady (false, 1000) >= 0)
+                    continue;
+
+                return false;
+            }
+
+            data += sent;
+            size -= (int) sent;
+        }
+
+        return true;
     }
 }
 

@@ -224,13 +224,13 @@ TEST (MailListPanel, WaitingForTheServiceNeverHoldsTheMessageThread)
 
     // Closing cancels the unanswered request instead of waiting for it.
     longestGap = std::max (longestGap, millisecondsOf ([&] { panel.reset(); }));
-    EXPECT_LT (longestGap, 250.0) << "the message thread waited for the network";
+    EXPECT_LT (longestGap, 100.0) << "the message thread waited for the network";
 }
 
 TEST (MailListPanel, AnOverlongReplyIsAFailureAndOnlyItsStartIsLogged)
 {
     LocalHttpServer service, site;
-    service.respondWithBody (16 * 1024 * 1024);
+    service.respondWithBody (2 * 1024 * 1024);
     RecordingLogger log;
 
     MailListComponent panel (endpointsFor (service.address ("/s"), { site.address() }));
