@@ -182,7 +182,9 @@ namespace
     // chooser class with the same look, laid out here at the editor's size.
     struct ChooserLayout
     {
-        juce::Rectangle<int> fileNameBox, saveButton;
+        juce::Rectangle<int> fileNameBox, saveButton, newFolderButton;
+        // The overwrite question's "Overwrite" and the New Folder dialog's "Cancel".
+        juce::Rectangle<int> overwriteAnswer, newFolderCancel;
     };
 
     ChooserLayout chooserLayout (const juce::File& root, int width, int height)
@@ -203,34 +205,7 @@ namespace
 
         chooser.getBrowser().setFileName ("x");   // enabled buttons fit the same text
         layout.saveButton = chooser.getOkButton().getBounds();
-        chooser.setLookAndFeel (nullptr);
-        return layout;
-    }
-
-    bool clickAt (juce::Point<int> screen)
-    {
-        return mouse ({ "mousemove", "--sync", juce::String (screen.x), juce::String (screen.y) })
-            && mouse ({ "click", "1" });
-    }
-
-    // Where the chooser's own questions put their buttons: the overwrite question's "Overwrite"
-    // and the New Folder dialog's "Cancel", laid out here at the editor's size.
-    struct QuestionLayout
-    {
-        juce::Rectangle<int> overwrite, newFolder, newFolderCancel;
-    };
-
-    QuestionLayout questionLayout (const juce::File& root, int width, int height)
-    {
-        CA::PluginBarLookAndFeel look;
-        CA::FileChooserComponent chooser ({}, {}, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                                      | juce::FileBrowserComponent::warnAboutOverwriting,
-                                          root, {}, nullptr, "*.xml");
-        chooser.setLookAndFeel (&look);
-        chooser.setSize (width, height);
-
-        QuestionLayout layout;
-        layout.newFolder = chooser.getNewFolderButton().getBounds();
+        layout.newFolderButton = chooser.getNewFolderButton().getBounds();
 
         const auto buttonOf = [&] (int index)
         {
@@ -240,12 +215,18 @@ namespace
         };
 
         chooser.showQuestion (2, "question", "Overwrite", "Cancel", nullptr, nullptr);
-        layout.overwrite = buttonOf (1);
+        layout.overwriteAnswer = buttonOf (1);
         chooser.askNewFolder();
         layout.newFolderCancel = buttonOf (0);
         chooser.closeDialog();
         chooser.setLookAndFeel (nullptr);
         return layout;
+    }
+
+    bool clickAt (juce::Point<int> screen)
+    {
+        return mouse ({ "mousemove", "--sync", juce::String (screen.x), juce::String (screen.y) })
+            && mouse ({ "click", "1" });
     }
 
     juce::MemoryBlock bytesOf (const juce::File& file)
@@ -345,23 +326,47 @@ TEST (EditorWindow, SavesAPresetWithTheMouseAndLoadsItBackFromTheBrowser)
     MessagePump::run (200);
 }
 
+namespace
+{
+    // The built plug-in with its editor in a window, over a temporary home whose user preset
+    // folder the tests watch.
+    struct PresetWindow : ::testing::Test
+    {
+        TemporaryHome home;
+        juce::File userFolder = home.documents().getChildFile ("Corvella Audio/CA Lutora");
+        LoadedVst3 loaded;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+        bool open()
+        {
+            if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+                return false;
+
+            loaded = loadBuiltVst3();
+
+            if (loaded.instance == nullptr)
+                return false;
+
+            loaded.instance->prepareToPlay (48000.0, 512);
+            editor = openEditorWindow (*loaded.instance);
+            return editor != nullptr;
+        }
+
+        void TearDown() override
+        {
+            editor.reset();
+            MessagePump::run (200);
+        }
+    };
+}
+
 // The overwrite question as a user meets it at the smallest size: "Rock", Return, then Backspace
 // while the question is open, then "Overwrite". Only Rock.xml may change.
-TEST (EditorWindow, AnEditBehindTheOverwriteQuestionChangesNothingAndTheDialogsAreLegible)
+TEST_F (PresetWindow, AnEditBehindTheOverwriteQuestionChangesNothingAndTheDialogsAreLegible)
 {
     LUTORA_REQUIRE_DISPLAY();
-
-    TemporaryHome home;
-    const auto userFolder = home.documents().getChildFile ("Corvella Audio/CA Lutora");
-    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
-
-    auto loaded = loadBuiltVst3();
-    ASSERT_NE (loaded.instance, nullptr);
+    ASSERT_TRUE (open());
     auto& plugin = *loaded.instance;
-    plugin.prepareToPlay (48000.0, 512);
-
-    auto editor = openEditorWindow (plugin);
-    ASSERT_NE (editor, nullptr);
     editor->setSize (635, 271);
     MessagePump::run (1500);
     ASSERT_NEAR (editor->getWidth(), 635, 2);
@@ -371,7 +376,6 @@ TEST (EditorWindow, AnEditBehindTheOverwriteQuestionChangesNothingAndTheDialogsA
     const auto origin = editor->getScreenPosition();
     const auto width = editor->getWidth(), height = editor->getHeight();
     const auto chooser = chooserLayout (userFolder, width, height);
-    const auto questions = questionLayout (userFolder, width, height);
 
     // A first Rock, saved plainly.
     comp->setValueNotifyingHost (0.2f);
@@ -386,12 +390,12 @@ TEST (EditorWindow, AnEditBehindTheOverwriteQuestionChangesNothingAndTheDialogsA
     comp->setValueNotifyingHost (0.9f);
     MessagePump::run (300);
     typeIntoSaveAs (origin, width, chooser, "Rock");
-    ASSERT_TRUE (clickAt (origin + questions.newFolder.getCentre()));
+    ASSERT_TRUE (clickAt (origin + chooser.newFolderButton.getCentre()));
     MessagePump::run (1500);
     const auto newFolder = screenshot (*editor, "new-folder-635x271");
     ASSERT_TRUE (newFolder.isValid());
     EXPECT_GT (brightnessSpread (newFolder), 8.0);
-    ASSERT_TRUE (clickAt (origin + questions.newFolderCancel.getCentre()));
+    ASSERT_TRUE (clickAt (origin + chooser.newFolderCancel.getCentre()));
     MessagePump::run (800);
 
     // Return asks; the Backspace typed behind the question must not reach the name.
@@ -407,33 +411,20 @@ TEST (EditorWindow, AnEditBehindTheOverwriteQuestionChangesNothingAndTheDialogsA
 
     ASSERT_TRUE (key ("BackSpace"));
     MessagePump::run (300);
-    ASSERT_TRUE (clickAt (origin + questions.overwrite.getCentre()));
+    ASSERT_TRUE (clickAt (origin + chooser.overwriteAnswer.getCentre()));
 
     ASSERT_TRUE (MessagePump::until ([&] { return bytesOf (rock) != firstRock; }, 10000)) << "Rock.xml was not overwritten";
     MessagePump::run (500);
     EXPECT_FALSE (userFolder.getChildFile ("Roc.xml").exists()) << "the answer wrote a file nobody was asked about";
-
-    editor.reset();
-    MessagePump::run (200);
 }
 
 // A/B as a user meets it: Rock in bank A, bank B changed, the editor closed and opened again,
 // then Save: Rock.xml must keep bank A's sound.
-TEST (EditorWindow, BankBsSoundNeverLandsInBankAsPresetAcrossAnEditorReopen)
+TEST_F (PresetWindow, BankBsSoundNeverLandsInBankAsPresetAcrossAnEditorReopen)
 {
     LUTORA_REQUIRE_DISPLAY();
-
-    TemporaryHome home;
-    const auto userFolder = home.documents().getChildFile ("Corvella Audio/CA Lutora");
-    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
-
-    auto loaded = loadBuiltVst3();
-    ASSERT_NE (loaded.instance, nullptr);
+    ASSERT_TRUE (open());
     auto& plugin = *loaded.instance;
-    plugin.prepareToPlay (48000.0, 512);
-
-    auto editor = openEditorWindow (plugin);
-    ASSERT_NE (editor, nullptr);
 
     auto* comp = parameterNamed (plugin, LutoraParameters::find ("Comp")->name);
     ASSERT_NE (comp, nullptr);
@@ -470,11 +461,8 @@ TEST (EditorWindow, BankBsSoundNeverLandsInBankAsPresetAcrossAnEditorReopen)
     MessagePump::run (1500);
     EXPECT_EQ (bytesOf (rock), bankARock) << "bank B's sound was saved into Rock.xml";
 
-    // Back in bank A: Rock's sound, and Save rewrites Rock with it.
+    // Back in bank A: Rock's sound.
     ASSERT_TRUE (clickAt (origin + juce::Point<int> (150 + 15, 11)));
     MessagePump::run (800);
     EXPECT_NEAR (comp->getValue(), 0.3f, 0.01f) << "bank A does not hold Rock any more";
-
-    editor.reset();
-    MessagePump::run (200);
 }
