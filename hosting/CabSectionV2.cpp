@@ -43,7 +43,9 @@ void CabSectionV2::prepare (const juce::dsp::ProcessSpec& spec)
 
     juce::dsp::ProcessSpec convolutionSpec = spec;
     convolutionSpec.numChannels = juce::jmin (2u, spec.numChannels);
+    convolutionSpec.maximumBlockSize = juce::jmax ((juce::uint32) 1, spec.maximumBlockSize);
     convolution.prepare (convolutionSpec);
+    sliceLength = convolutionSpec.maximumBlockSize;
 }
 
 void CabSectionV2::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -57,22 +59,31 @@ void CabSectionV2::process (const juce::dsp::ProcessContextReplacing<float>& con
                                              juce::dsp::Convolution::Stereo::yes,
                                              juce::dsp::Convolution::Trim::no,
                                              juce::dsp::Convolution::Normalise::no);
-            pendingIrReady = false;
+
+            // A loader far behind leaves the response with us, still filled: it is offered
+            // again next block, unless a newer one replaces it first.
+            pendingIrReady = pendingIr.getNumChannels() != 0;
         }
 
         pendingIrLock.exit();
     }
 
-    auto& output = context.getOutputBlock();
+    if (sliceLength == 0)
+        return;   // not prepared
 
-    if (output.getNumChannels() > 2)
+    const auto& whole = context.getOutputBlock();
+    auto block = whole.getSubsetChannelBlock (0, juce::jmin ((size_t) 2, whole.getNumChannels()));
+    const auto numSamples = block.getNumSamples();
+
+    // Pieces never longer than the convolution was prepared for, even in a block longer than
+    // the host announced: its crossfade mixer holds no more.
+    for (size_t start = 0; start < numSamples; start += sliceLength)
     {
-        auto firstTwo = output.getSubsetChannelBlock (0, 2);
-        convolution.process (juce::dsp::ProcessContextReplacing<float> (firstTwo));
-        return;
+        auto slice = block.getSubBlock (start, juce::jmin ((size_t) sliceLength, numSamples - start));
+        juce::dsp::ProcessContextReplacing<float> piece (slice);
+        piece.isBypassed = context.isBypassed;
+        convolution.process (piece);
     }
-
-    convolution.process (context);
 }
 
 void CabSectionV2::reset()

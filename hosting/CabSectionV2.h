@@ -98,6 +98,7 @@ protected:
     double sampleRate = 0.0;
     int irLength = 0;
     juce::dsp::Convolution convolution;
+    juce::uint32 sliceLength = 0;   // audio thread; set by prepare
 
     juce::AudioBuffer<float> lastBuiltIr;
     double lastBuiltIrSampleRate = 0.0;

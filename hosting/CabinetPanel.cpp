@@ -22,6 +22,18 @@ namespace
         const auto dot = name.lastIndexOfChar ('.');
         return dot >= 0 ? name.substring (0, dot) : name;
     }
+
+    // The frames the file really holds: a header's length is only a claim. Where the format
+    // can map the file, the mapped data decides; other formats decode no further than their
+    // data anyway, and the cap keeps their claim from asking for more.
+    juce::int64 framesHeld (juce::AudioFormatManager& formats, const juce::File& file, const juce::AudioFormatReader& reader)
+    {
+        if (auto* format = formats.findFormatForFileExtension (file.getFileExtension()))
+            if (std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped { format->createMemoryMappedReader (file) })
+                return mapped->mapEntireFile() ? juce::jmin (reader.lengthInSamples, mapped->getMappedSection().getEnd()) : 0;
+
+        return reader.lengthInSamples;
+    }
 }
 
 CabinetPanel::CabinetPanel (PluginProcessor& processorToUse)
@@ -134,10 +146,9 @@ void CabinetPanel::restoreFromState()
 
     if (UserIrElement::parse (text, element))
     {
-        if (element.sampleRate > 0.0)
+        // An element whose samples cannot be used is refused: the panel keeps what it shows.
+        if (restoreUserIr (element.path, element.data) && element.sampleRate > 0.0)
             graph.sampleRate = element.sampleRate;
-
-        restoreUserIr (element.path, element.data);
     }
     else if (text.isNotEmpty() && juce::File::isAbsolutePath (text) && juce::File (text).existsAsFile())
     {
@@ -148,6 +159,7 @@ void CabinetPanel::restoreFromState()
         irList.deselectAllRows();
         irNameLabel.setText ({}, juce::dontSendNotification);
         graph.setCoefficients (nullptr, 0);
+        currentIrPath.clear();   // so the response shown before can be picked again
     }
 }
 
@@ -179,21 +191,24 @@ void CabinetPanel::setIrFolder (const juce::String& folder)
     currentFolder = folder;
 }
 
-void CabinetPanel::restoreUserIr (const juce::String& path, const juce::String& data)
+bool CabinetPanel::restoreUserIr (const juce::String& path, const juce::String& data)
 {
     if (path == currentIrPath)
-        return;
+        return false;
+
+    juce::Array<float> samples;
+
+    if (data.isNotEmpty() && ! UserIrElement::decodeSamples (data, samples))
+        return false;
 
     irList.selectRowByText (path);
     irNameLabel.setText (fileNameWithoutExtension (path), juce::dontSendNotification);
 
     if (data.isNotEmpty())
-    {
-        const auto samples = UserIrElement::decodeSamples (data);
         graph.setCoefficients (samples.getRawDataPointer(), samples.size());
-    }
 
     currentIrPath = path;
+    return true;
 }
 
 bool CabinetPanel::loadUserIr (const juce::String& path, bool restoring)
@@ -204,21 +219,32 @@ bool CabinetPanel::loadUserIr (const juce::String& path, bool restoring)
     const juce::File file (path);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
-    // A file no format can read leaves the current response where it is.
-    if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples <= 0
-        || reader->lengthInSamples > std::numeric_limits<int>::max())
+    const auto refuse = [this, &path]
     {
         irList.selectRowByText (currentIrPath);
         showMessage (unreadableIrMessage + path);
         return false;
-    }
+    };
+
+    // A file no format can read, longer than a response is kept, or holding samples that are
+    // not numbers leaves the current response where it is.
+    if (reader == nullptr || reader->numChannels == 0)
+        return refuse();
+
+    const auto frames = framesHeld (formats, file, *reader);
+
+    if (frames <= 0 || frames > UserIrElement::maxSamples)
+        return refuse();
+
+    juce::AudioBuffer<float> samples (1, (int) frames);
+    samples.clear();
+    reader->read (samples.getArrayOfWritePointers(), 1, 0, samples.getNumSamples());
+
+    if (! UserIrElement::allFinite (samples.getReadPointer (0), samples.getNumSamples()))
+        return refuse();
 
     irList.selectRowByText (path);
     irNameLabel.setText (fileNameWithoutExtension (path), juce::dontSendNotification);
-
-    juce::AudioBuffer<float> samples (1, (int) reader->lengthInSamples);
-    samples.clear();
-    reader->read (samples.getArrayOfWritePointers(), 1, 0, samples.getNumSamples());
 
     if (! restoring)
     {

@@ -31,7 +31,9 @@ public:
     void updateTypeLabels();
     void restoreFromState();
     void setIrFolder (const juce::String& folder);
-    void restoreUserIr (const juce::String& path, const juce::String& data);
+    // False when nothing changed: the same path, or data whose size lies, that is longer than
+    // a response is kept or holds samples that are not finite (then the panel keeps its state).
+    bool restoreUserIr (const juce::String& path, const juce::String& data);
     // False when the file cannot be read: the current response stays and the user is told.
     bool loadUserIr (const juce::String& path, bool restoring);
     void tryLoadUserIr (const juce::String& path, bool restoring);

@@ -10,6 +10,7 @@ FrequencyResponseGraph::FrequencyResponseGraph()
 void FrequencyResponseGraph::setCoefficients (const juce::dsp::FIR::Coefficients<float>& newCoefficients)
 {
     coefficients.coefficients = newCoefficients.coefficients;
+    phaseStale = true;
 
     if (coefficients.coefficients.isEmpty())
         coefficients.coefficients.add (0.0f);
@@ -20,6 +21,7 @@ void FrequencyResponseGraph::setCoefficients (const juce::dsp::FIR::Coefficients
 void FrequencyResponseGraph::setCoefficients (const float* samples, int numSamples)
 {
     coefficients.coefficients.clearQuick();
+    phaseStale = true;
 
     if (samples != nullptr && numSamples > 0)
         coefficients.coefficients.addArray (samples, numSamples);
@@ -72,6 +74,59 @@ juce::Array<double> FrequencyResponseGraph::gridFrequencies() const
 }
 
 //==============================================================================
+void FrequencyResponseGraph::buildUnwrappedPhase()
+{
+    const auto& taps = coefficients.coefficients;
+
+    // Neighbouring bins close enough that even a delay as long as the response turns by less
+    // than pi between them, so the plain pi threshold unwraps it.
+    int order = 1;
+    while ((1 << order) < juce::jmax (2 * taps.size(), minimumPhaseBins))
+        ++order;
+
+    const auto size = 1 << order;
+    std::vector<float> bins ((size_t) size * 2, 0.0f);
+    std::copy (taps.begin(), taps.end(), bins.begin());
+    juce::dsp::FFT (order).performRealOnlyForwardTransform (bins.data(), true);
+
+    phaseBins = size;
+    unwrappedPhase.resize ((size_t) size / 2 + 1);
+    auto offset = 0.0, previous = 0.0;
+
+    for (size_t b = 0; b < unwrappedPhase.size(); ++b)
+    {
+        const auto p = std::atan2 ((double) bins[2 * b + 1], (double) bins[2 * b]);
+
+        if (b > 0)
+        {
+            if (p - previous > juce::MathConstants<double>::pi)
+                offset -= juce::MathConstants<double>::twoPi;
+            else if (previous - p > juce::MathConstants<double>::pi)
+                offset += juce::MathConstants<double>::twoPi;
+        }
+
+        unwrappedPhase[b] = p + offset;
+        previous = p;
+    }
+
+    phaseStale = false;
+}
+
+double FrequencyResponseGraph::getUnwrappedPhase (double frequency)
+{
+    if (coefficients.coefficients.size() == 1)
+        return 0.0;
+
+    if (phaseStale)
+        buildUnwrappedPhase();
+
+    const auto position = juce::jlimit (0.0, (double) (unwrappedPhase.size() - 1), frequency / sampleRate * (double) phaseBins);
+    const auto below = (size_t) position;
+    const auto above = juce::jmin (below + 1, unwrappedPhase.size() - 1);
+    const auto t = position - (double) below;
+    return unwrappedPhase[below] + t * (unwrappedPhase[above] - unwrappedPhase[below]);
+}
+
 void FrequencyResponseGraph::buildCurve()
 {
     const auto W = (float) getWidth(), H = (float) getHeight();
@@ -81,41 +136,50 @@ void FrequencyResponseGraph::buildCurve()
 
     curvePath.clear();
 
+    // A value that is not a number leaves a gap; one far off the graph is held where it still
+    // fits the path's integer bounds.
+    auto startNew = true;
+    const auto plot = [&] (float x, double y)
+    {
+        if (! std::isfinite (y))
+        {
+            startNew = true;
+            return;
+        }
+
+        const auto limited = (float) juce::jlimit (-offGraphLimit, offGraphLimit, y);
+
+        if (startNew)
+            curvePath.startNewSubPath (x, limited);
+        else
+            curvePath.lineTo (x, limited);
+
+        startNew = false;
+    };
+
     if (viewMode == magnitudeView)
     {
         const auto k = top / magnitudeTopDb;
         const auto level = [this] (float f)
         {
-            return juce::jmax ((float) (20.0 * std::log10 (getMagnitude (f))), floorDb);
+            return juce::jmax (20.0 * std::log10 (getMagnitude (f)), (double) floorDb);
         };
 
-        curvePath.startNewSubPath (margin, c - level (minFrequency) * k);
+        plot (margin, c - level (minFrequency) * k);
 
         for (auto x = margin + 1.0f; x < W - margin; x += 1.0f)
-            curvePath.lineTo (x, c - level (xToFrequency (x)) * k);
+            plot (x, c - level (xToFrequency (x)) * k);
 
         return;
     }
 
+    // Unwrapped on the transform's bins, then read per pixel: a pixel column can span many
+    // turns of a long delay, which no threshold between columns can tell apart.
     const auto k = top / (phaseTopPi * juce::MathConstants<float>::pi);
-    auto previous = getPhase (minFrequency);
-    auto unwrap = 0.0;
-    curvePath.startNewSubPath (margin, c - (float) previous * k);
+    plot (margin, c - getUnwrappedPhase (minFrequency) * k);
 
     for (auto x = margin + 1.0f; x < W - margin; x += 1.0f)
-    {
-        const auto p = getPhase (xToFrequency (x));
-
-        // The phase arrives wrapped into (-pi, pi]: a jump up by about 2 pi is a fall through
-        // -pi, a jump down is a rise through pi. Each shifts every later point the other way.
-        if (p - previous > 5.0)
-            unwrap -= juce::MathConstants<double>::twoPi;
-        else if (previous - p > 5.0)
-            unwrap += juce::MathConstants<double>::twoPi;
-
-        curvePath.lineTo (x, c - (float) (unwrap + p) * k);
-        previous = p;
-    }
+        plot (x, c - getUnwrappedPhase (xToFrequency (x)) * k);
 }
 
 void FrequencyResponseGraph::buildGrid()

@@ -3,6 +3,8 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace CA
 {
 // Draws the magnitude or the unwrapped phase of a set of FIR coefficients over a logarithmic
@@ -25,6 +27,8 @@ public:
     float xToFrequency (float x) const;
     double getMagnitude (double frequency) const;
     double getPhase (double frequency) const;
+    // The phase unwrapped from 0 Hz upwards, as the phase view draws it.
+    double getUnwrappedPhase (double frequency);
 
     // Frequencies of the vertical grid lines: every whole step of each decade above the start.
     juce::Array<double> gridFrequencies() const;
@@ -45,8 +49,15 @@ public:
 private:
     void buildCurve();
     void buildGrid();
+    void buildUnwrappedPhase();
+
+    static constexpr int minimumPhaseBins = 4096;
+    static constexpr double offGraphLimit = 1.0e6;
 
     juce::dsp::FIR::Coefficients<float> coefficients;
+    std::vector<double> unwrappedPhase;
+    int phaseBins = 0;
+    bool phaseStale = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrequencyResponseGraph)
 };

@@ -51,8 +51,7 @@ juce::DocumentWindow* PluginHostEditor::getOrCreatePluginWindow (int slot)
     if (&window->getLookAndFeel() != &getLookAndFeel())
         window->setLookAndFeel (&getLookAndFeel());
 
-    window->setAlwaysOnTop (true);
-    return window;
+    return window;   // always on top from the start (see PluginWindow)
 }
 
 void PluginHostEditor::showPluginWindow (int slot)
@@ -71,6 +70,20 @@ void PluginHostEditor::closeAllPluginWindows()
 {
     for (int slot = 0; slot < pluginWindows.size(); ++slot)
         closePluginWindow (slot);
+}
+
+bool PluginHostEditor::closeWindowsShowing (juce::AudioPluginInstance& instance)
+{
+    auto closed = false;
+
+    for (int slot = 0; slot < pluginWindows.size(); ++slot)
+        if (auto* window = dynamic_cast<PluginWindow*> (pluginWindows[slot]); window != nullptr && &window->getInstance() == &instance)
+        {
+            closePluginWindow (slot);
+            closed = true;
+        }
+
+    return closed;
 }
 
 void PluginHostEditor::showPluginListWindow()

@@ -23,6 +23,8 @@ public:
     void showPluginWindow (int slot);
     void closePluginWindow (int slot);
     void closeAllPluginWindows();
+    // Closes the windows that show this instance's editor; true if there was one.
+    bool closeWindowsShowing (juce::AudioPluginInstance& instance);
     void showPluginListWindow();
 
     PluginHostProcessor& getHostProcessor() const noexcept     { return hostProcessor; }

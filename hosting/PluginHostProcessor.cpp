@@ -51,6 +51,11 @@ void PluginHostProcessor::initProcessor (bool addPowerParameter)
         set (slotDescriptions, juce::PluginDescription());
         set (slotFailed, false);
         set (slotPending, false);
+
+        for (auto* owned : { &instances, &pendingInstances })
+            if (auto* instance = (*owned)[i])
+                letWindowsGoOf (*instance);
+
         set (instances, nullptr);          // OwnedArray::set deletes what was there
         set (pendingInstances, nullptr);
     }
@@ -153,7 +158,28 @@ void PluginHostProcessor::prepareStateForSaving()
     const juce::ScopedValueSetter<bool> saving (savingSlots, true);
 
     for (int i = 0; i < instances.size(); ++i)
-        extensionState.setValue (PluginSlotText::propertyIdForSlot (i), createPluginSlotText (i));
+        writeWithoutUndo (PluginSlotText::propertyIdForSlot (i), createPluginSlotText (i));
+}
+
+void PluginHostProcessor::writeWithoutUndo (const juce::String& propertyId, const juce::var& value)
+{
+    // A save is no edit: an undo after it must not reload a slot. The property's child is
+    // made here when it is missing, without the undo manager too.
+    auto tree = extensionState.getTree();
+
+    if (! tree.isValid() || extensionState.getParameter (propertyId) == nullptr)
+        return;
+
+    auto child = tree.getChildWithProperty ("id", propertyId);
+
+    if (! child.isValid())
+    {
+        child = juce::ValueTree ("EXPARAM");
+        child.setProperty ("id", propertyId, nullptr);
+        tree.appendChild (child, nullptr);
+    }
+
+    child.setProperty ("value", value, nullptr);
 }
 
 //==============================================================================
@@ -256,6 +282,9 @@ void PluginHostProcessor::startSlotLoad (int slot, const juce::String& slotText)
     if (! parsed.valid || parsed.description.fileOrIdentifier.isEmpty())
         return;   // an empty slot in the state: nothing to create
 
+    if (! PluginSlotText::isReadableState (parsed.stateBase64))
+        return;   // a state whose size lies: the slot keeps what it has
+
     // The binary that runs is the scanned one; the stored description only names it.
     std::unique_ptr<juce::PluginDescription> known;
 
@@ -337,13 +366,31 @@ void PluginHostProcessor::onHostedInstanceCreated (std::unique_ptr<juce::AudioPl
     while (pendingInstances.size() <= slot)
         pendingInstances.add (nullptr);
 
+    auto windowWasOpen = false;
+
     if (auto* earlier = pendingInstances[slot])
+    {
         earlier->removeListener (this);
+        windowWasOpen = letWindowsGoOf (*earlier);
+    }
 
     pendingInstances.set (slot, instance.release());
     slotPending.set (slot, true);
     slotCrossfade.setTargetValue (0.0f);
     slotFailed.set (slot, false);
+
+    // The window that showed the replaced instance shows the new one.
+    if (windowWasOpen)
+        if (auto* editor = dynamic_cast<PluginHostEditor*> (getActiveEditor()))
+            editor->getOrCreatePluginWindow (slot);
+}
+
+bool PluginHostProcessor::letWindowsGoOf (juce::AudioPluginInstance& instance)
+{
+    if (auto* editor = dynamic_cast<PluginHostEditor*> (getActiveEditor()))
+        return editor->closeWindowsShowing (instance);
+
+    return false;
 }
 
 //==============================================================================
@@ -395,7 +442,7 @@ void PluginHostProcessor::setSlotState (int slot, const juce::var& stateBase64)
 
 void PluginHostProcessor::setSlotStateFromString (int slot, const juce::String& stateBase64)
 {
-    if (slot < 0)
+    if (slot < 0 || ! PluginSlotText::isReadableState (stateBase64))
         return;
 
     if (auto* instance = instances[slot])

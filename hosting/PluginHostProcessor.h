@@ -85,6 +85,9 @@ protected:
     // starts the asynchronous creation; anything else marks the slot failed and says why.
     void startSlotLoad (int slot, const juce::String& slotText);
     void reportSlotFailure (int slot, const juce::String& message);
+    // Closes every window that shows the instance, so its editor goes while the instance is
+    // still alive; call it before an instance is replaced or deleted. True if one was open.
+    bool letWindowsGoOf (juce::AudioPluginInstance& instance);
 
     bool savingSlots = false;
     int slotMarker = -1;
@@ -99,6 +102,7 @@ protected:
 
 private:
     bool hasRunningInstance() const;
+    void writeWithoutUndo (const juce::String& propertyId, const juce::var& value);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginHostProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginHostProcessor)

@@ -23,30 +23,8 @@ public:
 
     void paintCell (juce::Graphics& g, int row, int column, int width, int height, bool) override
     {
-        const auto types = owner.list.getTypes();
-        juce::String text;
-        auto dimmed = false;
-
-        if (juce::isPositiveAndBelow (row, types.size()))
-        {
-            const auto& type = types.getReference (row);
-
-            switch (column)
-            {
-                case nameColumn:         text = type.name; break;
-                case formatColumn:       text = type.pluginFormatName; break;
-                case categoryColumn:     text = type.category; break;
-                case manufacturerColumn: text = type.manufacturerName; break;
-                case descriptionColumn:  text = type.version.isNotEmpty() ? type.descriptiveName + " (" + type.version + ")" : type.descriptiveName; break;
-                default: break;
-            }
-        }
-        else if (column == nameColumn)
-        {
-            // Files that failed a scan are listed below the plug-ins, so they can be removed.
-            text = owner.list.getBlacklistedFiles()[row - types.size()] + " (failed to load)";
-            dimmed = true;
-        }
+        const auto text = owner.getCellText (row, column);
+        const auto dimmed = row >= owner.list.getNumTypes();
 
         g.setColour (owner.findColour (juce::ListBox::textColourId).withMultipliedAlpha (dimmed ? 0.5f : 1.0f));
         g.setFont (juce::Font ((float) height * 0.7f));
@@ -119,6 +97,40 @@ PluginListManager::~PluginListManager()
 {
     list.removeChangeListener (this);
     currentScanner.reset();
+}
+
+juce::String PluginListManager::getCellText (int row, int column) const
+{
+    using Column = TableModel::Column;
+    const auto types = list.getTypes();
+
+    if (juce::isPositiveAndBelow (row, types.size()))
+    {
+        const auto& type = types.getReference (row);
+
+        switch (column)
+        {
+            case Column::nameColumn:         return type.name;
+            case Column::formatColumn:       return type.pluginFormatName;
+            case Column::categoryColumn:     return type.category;
+            case Column::manufacturerColumn: return type.manufacturerName;
+            case Column::descriptionColumn:  return type.version.isNotEmpty() ? type.descriptiveName + " (" + type.version + ")" : type.descriptiveName;
+            default:                         return {};
+        }
+    }
+
+    // Files that failed a scan are listed below the plug-ins, so they can be removed. A full
+    // path does not fit the name column: the file name goes there, the failure and the path
+    // where the description of a plug-in would be.
+    const auto path = list.getBlacklistedFiles()[row - types.size()];
+
+    if (column == Column::nameColumn)
+        return path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+
+    if (column == Column::descriptionColumn)
+        return failedToLoadText + path;
+
+    return {};
 }
 
 juce::String PluginListManager::searchPathKey (const juce::AudioPluginFormat& format)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hosting/OneModuleAtATimeFormat.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -44,6 +46,11 @@ public:
 
     // The note shown after a scan in which some files failed; empty when none did.
     static juce::String scanReportText (const juce::StringArray& failedFiles);
+
+    // The text a table cell shows. A file that failed a scan shows its file name in the name
+    // column, and the failure followed by its full path in the description column.
+    juce::String getCellText (int row, int column) const;
+    static constexpr const char* failedToLoadText = "Failed to load: ";
 
     void setDialogTexts (const juce::String& title, const juce::String& text);
     void setLogo (std::unique_ptr<juce::Drawable> newLogo);
@@ -110,6 +117,7 @@ private:
 
     PluginListManager& owner;
     juce::AudioPluginFormat& format;
+    OneModuleAtATimeFormat scanFormat;   // what the scan threads load modules through
     juce::StringArray filesOrIdentifiers;
     juce::PropertiesFile* settings;
     juce::AlertWindow folderChooser, progressWindow;
@@ -118,7 +126,8 @@ private:
     std::unique_ptr<juce::PluginDirectoryScanner> directoryScanner;
     juce::CriticalSection nameLock;
     juce::String pluginBeingScanned;
-    double progress = 0.0;
+    double progress = 0.0;                     // shown by the bar; message thread only
+    std::atomic<double> scanProgress { 0.0 };  // written by the scan threads
     const int numThreads;
     const bool allowAsync;
     std::atomic<bool> finished { false };

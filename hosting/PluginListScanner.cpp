@@ -25,6 +25,7 @@ PluginListManager::Scanner::Scanner (PluginListManager& ownerToUse, juce::AudioP
                                      const juce::String& title, const juce::String& text)
     : owner (ownerToUse),
       format (formatToScan),
+      scanFormat (formatToScan),
       filesOrIdentifiers (filesOrIdentifiersToScan),
       settings (settingsToUse),
       folderChooser ("Select folders", {}, juce::MessageBoxIconType::NoIcon),
@@ -141,7 +142,7 @@ void PluginListManager::Scanner::startScan()
 {
     folderChooser.setVisible (false);
 
-    directoryScanner = std::make_unique<juce::PluginDirectoryScanner> (owner.list, format, folderList.getPath(), true,
+    directoryScanner = std::make_unique<juce::PluginDirectoryScanner> (owner.list, scanFormat, folderList.getPath(), true,
                                                                         owner.deadMansPedalFile, allowAsync);
 
     if (! filesOrIdentifiers.isEmpty())
@@ -183,10 +184,10 @@ bool PluginListManager::Scanner::doNextScan()
     {
         const juce::ScopedLock sl (nameLock);
         pluginBeingScanned = name;
-
-        if (more)
-            progress = directoryScanner->getProgress();
     }
+
+    if (more)
+        scanProgress.store (directoryScanner->getProgress());
 
     if (! more)
         finished = true;
@@ -228,6 +229,7 @@ void PluginListManager::Scanner::timerCallback()
         return;
     }
 
+    progress = scanProgress.load();   // the bar reads it on this thread
     progressWindow.setMessage ("Testing:\n\n" + getPluginBeingScanned());
 }
 }

@@ -1,5 +1,7 @@
 #include "hosting/PluginSlotText.h"
 
+#include "hosting/Base64Text.h"
+
 namespace CA::PluginSlotText
 {
 namespace
@@ -62,12 +64,17 @@ Parsed parse (const juce::String& slotText)
     return parsed;
 }
 
+bool isReadableState (const juce::String& stateBase64)
+{
+    return stateBase64.isEmpty() || Base64Text::checkedSize (stateBase64, maxStateBytes) >= 0;
+}
+
 juce::MemoryBlock decodeState (const juce::String& stateBase64)
 {
     juce::MemoryBlock block;
 
-    if (stateBase64.isNotEmpty() && ! block.fromBase64Encoding (stateBase64))
-        block.reset();
+    if (stateBase64.isNotEmpty())
+        Base64Text::decode (stateBase64, block, maxStateBytes);
 
     return block;
 }

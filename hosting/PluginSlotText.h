@@ -28,6 +28,13 @@ namespace PluginSlotText
 
     Parsed parse (const juce::String& slotText);
 
+    // A plug-in takes its state as an int-sized block.
+    constexpr juce::int64 maxStateBytes = std::numeric_limits<int>::max();
+
+    // False for a state whose size prefix lies (more bytes than its text can carry): such a
+    // state is refused, never decoded. An empty state is readable.
+    bool isReadableState (const juce::String& stateBase64);
+    // An empty block for an empty or unreadable state.
     juce::MemoryBlock decodeState (const juce::String& stateBase64);
 }
 }

@@ -22,12 +22,18 @@ namespace
 juce::String PluginWindow::positionPropertyId (int slot)    { return "pluiginWindowPos" + juce::String (slot); }
 juce::String PluginWindow::showPropertyId (int slot)        { return "pluiginWindowShow" + juce::String (slot); }
 
-PluginWindow::PluginWindow (PluginHostEditor& ownerToUse, juce::AudioPluginInstance& instance, int slotToUse, bool severalSlots)
-    : juce::DocumentWindow (windowTitle (ownerToUse, instance, slotToUse, severalSlots), juce::Colours::black,
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
+PluginWindow::PluginWindow (PluginHostEditor& ownerToUse, juce::AudioPluginInstance& instanceToShow, int slotToUse, bool severalSlots)
+    : juce::DocumentWindow (windowTitle (ownerToUse, instanceToShow, slotToUse, severalSlots), juce::Colours::black,
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false),
       slot (slotToUse),
-      owner (ownerToUse)
+      owner (ownerToUse),
+      instance (instanceToShow)
 {
+    // Before the window goes on the desktop: on Linux a window made always-on-top later is
+    // created anew, and the hosted editor's embedded window is lost (a blank grey window).
+    setAlwaysOnTop (true);
+    addToDesktop();
+
     const auto& state = owner.getHostProcessor().valueTreeState.state;
     restoreWindowStateFromString (state.getProperty (positionPropertyId (slot), juce::String()).toString());
     setStateProperty (showPropertyId (slot), true);

@@ -22,6 +22,7 @@ public:
     void closeButtonPressed() override;
 
     int getSlot() const noexcept                        { return slot; }
+    juce::AudioPluginInstance& getInstance() const noexcept { return instance; }
 
 private:
     void storePosition();
@@ -29,6 +30,7 @@ private:
 
     const int slot;
     PluginHostEditor& owner;
+    juce::AudioPluginInstance& instance;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindow)
 };

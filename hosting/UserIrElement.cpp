@@ -1,5 +1,7 @@
 #include "hosting/UserIrElement.h"
 
+#include "hosting/Base64Text.h"
+
 namespace CA
 {
 juce::String UserIrElement::encodeSamples (const float* samples, int numSamples)
@@ -15,17 +17,41 @@ juce::String UserIrElement::encodeSamples (const float* samples, int numSamples)
 juce::Array<float> UserIrElement::decodeSamples (const juce::String& data)
 {
     juce::Array<float> samples;
+    decodeSamples (data, samples);
+    return samples;
+}
+
+bool UserIrElement::decodeSamples (const juce::String& data, juce::Array<float>& samples)
+{
+    samples.clearQuick();
     juce::MemoryBlock block;
 
-    if (data.isEmpty() || ! block.fromBase64Encoding (data))
-        return samples;
+    if (! Base64Text::decode (data, block, (juce::int64) maxSamples * (juce::int64) sizeof (float)))
+        return false;
 
     juce::MemoryInputStream stream (block, false);
+    const auto n = (int) (block.getSize() / sizeof (float));
+    samples.ensureStorageAllocated (n);
 
-    for (auto n = block.getSize() / sizeof (float); n > 0; --n)
+    for (int i = 0; i < n; ++i)
         samples.add (stream.readFloat());
 
-    return samples;
+    if (! allFinite (samples.getRawDataPointer(), samples.size()))
+    {
+        samples.clear();
+        return false;
+    }
+
+    return true;
+}
+
+bool UserIrElement::allFinite (const float* samples, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            return false;
+
+    return true;
 }
 
 juce::String UserIrElement::createText (const juce::String& path, const juce::AudioBuffer<float>& samples, double sampleRate)

@@ -18,7 +18,14 @@ struct UserIrElement
     // Succeeds only for a document whose root tag is exactly IR.
     static bool parse (const juce::String& text, UserIrElement& result);
 
+    // Longest response kept: 10 s at 192 kHz. A longer one is refused, from a file or a state.
+    static constexpr int maxSamples = 10 * 192000;
+
     static juce::String encodeSamples (const float* samples, int numSamples);
+    // The samples, or none when the data's size prefix lies, it holds more than maxSamples or
+    // any sample is not finite.
     static juce::Array<float> decodeSamples (const juce::String& data);
+    static bool decodeSamples (const juce::String& data, juce::Array<float>& samples);
+    static bool allFinite (const float* samples, int numSamples);
 };
 }

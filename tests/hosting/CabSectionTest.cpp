@@ -51,15 +51,45 @@ namespace
         return b.getNumSamples() > 0 ? b.getMagnitude (channel, 0, b.getNumSamples()) : 0.0f;
     }
 
+    // Runs blocks of a 1 kHz sine through the section until its level has stayed at the
+    // expected one for a while; false if that never happens within 20 seconds.
+    bool levelSettlesAt (CA::CabSectionV2& cab, double rate, float expected)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        double phase = 0.0;
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+        for (int inTune = 0; juce::Time::getMillisecondCounter() < deadline;)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 1000.0 / rate)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, (float) std::sin (juce::MathConstants<double>::twoPi * phase));
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            cab.process (juce::dsp::ProcessContextReplacing<float> (block));
+            inTune = std::abs (buffer.getMagnitude (0, 0, buffer.getNumSamples()) - expected) < 0.01f ? inTune + 1 : 0;
+
+            if (inTune >= 40)
+                return true;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));   // lets the loader thread build its engines
+        }
+
+        return false;
+    }
+
+    // Enough responses offered back to back that the convolution's loader falls far behind.
+    constexpr int maxBackToBackOffers = 6000;
+
     // Runs blocks of a 1 kHz sine through the section until the convolution has taken the
     // newest response and finished its crossfade; returns the level of the last block.
-    float settledOutputLevel (CA::CabSectionV2& cab, double rate, int channel)
+    float settledOutputLevel (CA::CabSectionV2& cab, double rate, int channel, int maxRounds = 400)
     {
         juce::AudioBuffer<float> buffer (2, 256);
         float last = -1.0f, level = 0.0f;
         double phase = 0.0;
 
-        for (int round = 0; round < 400; ++round)
+        for (int round = 0; round < maxRounds; ++round)
         {
             for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 1000.0 / rate)
                 for (int ch = 0; ch < 2; ++ch)
@@ -299,8 +329,96 @@ TEST (CabSection, HandOverTakesNothingFromTheHeapAndNeverWaitsForTheLock)
         ScopedAllocationCounter allocations;
         cab.process (context);
         EXPECT_EQ (allocations.count(), 0u) << "mode " << mode;
+        EXPECT_EQ (allocations.frees(), 0u) << "mode " << mode;
         EXPECT_FALSE (cab.isIrPending());
     }
+
+    // A loader far behind: responses offered back to back until the convolution refuses one,
+    // which then waits with the section. Offering it again, block after block, takes nothing
+    // from the heap and gives nothing back to it either.
+    cab.cabMode = CA::CabSectionV2::microphones;
+    auto refused = false;
+
+    for (int i = 0; i < maxBackToBackOffers && ! refused; ++i)
+    {
+        cab.channelGainDb[0][0] = (float) -(i % 40);
+        cab.rebuildIr();
+        cab.process (context);
+        refused = cab.isIrPending();
+    }
+
+    ASSERT_TRUE (refused) << "the loader kept up with every offer";
+
+    ScopedAllocationCounter allocations;
+    for (int block = 0; block < 50; ++block)
+        cab.process (context);
+
+    EXPECT_EQ (allocations.count(), 0u) << "while the loader is behind";
+    EXPECT_EQ (allocations.frees(), 0u) << "while the loader is behind";
+}
+
+TEST (CabSection, AResponseTheLoaderCannotTakeYetIsOfferedAgainSoTheLastSettingIsHeard)
+{
+    // Stored responses at 44.1 kHz, so the level is the channel's gain alone.
+    CA::CabSectionV2 cab;
+    cab.cabMode = CA::CabSectionV2::storedResponses;
+    cab.prepare (spec (44100.0));
+    cab.setStoredIr (0, impulseAt (1, 4096, 0), 44100.0);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::dsp::AudioBlock<float> block (buffer);
+
+    // Back to back, far faster than the loader builds its engines: 0 dB and -20 dB in turn,
+    // the last one -6 dB.
+    for (int i = 0; i < maxBackToBackOffers; ++i)
+    {
+        cab.channelGainDb[1][0] = i == maxBackToBackOffers - 1 ? -6.0206f : (i % 2 == 0 ? 0.0f : -20.0f);
+        cab.rebuildIr();
+        cab.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    // The loader works through its queue: the last setting must be heard in the end.
+    EXPECT_TRUE (levelSettlesAt (cab, 44100.0, 0.5f)) << "the last response was dropped";
+}
+
+TEST (CabSection, BlocksLongerThanPreparedAreTakenInPreparedPiecesEvenDuringACrossfade)
+{
+    // Prepared for 32 frames; the host sends 2048 while the response changes again and again,
+    // so many long blocks fall inside a crossfade.
+    CA::CabSectionV2 cab;
+    cab.cabMode = CA::CabSectionV2::impulse;
+    cab.prepare (spec (48000.0, 32));
+
+    cab.impulseLevel = 0.5f;
+    cab.rebuildIr();
+    ASSERT_TRUE (levelSettlesAt (cab, 48000.0, 0.5f)) << "the first response";
+
+    juce::AudioBuffer<float> buffer (2, 2048);
+    double phase = 0.0;
+
+    for (int round = 0; round < 200; ++round)
+    {
+        if (round % 10 == 0)
+        {
+            cab.impulseLevel = round % 20 == 0 ? 0.25f : 0.5f;
+            cab.rebuildIr();
+        }
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 1000.0 / 48000.0)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, (float) std::sin (juce::MathConstants<double>::twoPi * phase));
+
+        juce::dsp::AudioBlock<float> block (buffer);
+        cab.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_LE (buffer.getMagnitude (ch, 0, buffer.getNumSamples()), 0.5f + 1.0e-3f) << "round " << round;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    EXPECT_NEAR (settledOutputLevel (cab, 48000.0, 0), 0.5f, 0.01f);
 }
 
 TEST (CabSection, NothingIsBuiltBeforePrepare)

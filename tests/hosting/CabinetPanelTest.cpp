@@ -319,3 +319,160 @@ TEST (CabinetPan, TextShowsSideAndPercentWithHalvesToEven)
         EXPECT_EQ (function (c.pan), c.text);
     }
 }
+
+namespace
+{
+    // A 16-bit mono PCM file whose header claims `claimedFrames` while it holds `heldFrames`.
+    juce::File writeLyingWav (const juce::File& file, juce::uint32 claimedFrames, int heldFrames)
+    {
+        juce::MemoryOutputStream out;
+        // The RIFF size (36 more) must still fit its 32 bits.
+        const auto dataBytes = (juce::uint32) juce::jmin ((juce::uint64) claimedFrames * 2, (juce::uint64) 0xffffff00u);
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (36 + dataBytes));
+        out.write ("WAVE", 4);
+        out.write ("fmt ", 4);
+        out.writeInt (16);
+        out.writeShort (1);        // PCM
+        out.writeShort (1);        // mono
+        out.writeInt (48000);
+        out.writeInt (48000 * 2);
+        out.writeShort (2);
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt ((int) dataBytes);
+
+        for (int i = 0; i < heldFrames; ++i)
+            out.writeShort ((short) (i == 0 ? 16384 : 0));   // 0.5 first, then silence
+
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    }
+
+    juce::String irElementText (const juce::String& path, const juce::String& data)
+    {
+        juce::XmlElement root ("IR");
+        root.setAttribute ("path", path);
+        root.setAttribute ("data", data);
+        root.setAttribute ("sampleRate", "48000");
+        root.setAttribute ("ch", "1");
+        return root.toString();
+    }
+}
+
+TEST_F (CabinetPanelTest, AFileIsReadForWhatItHoldsNotForWhatItsHeaderClaims)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+
+    const struct { const char* name; juce::uint32 claimed; int held; int loads; } cases[] = {
+        { "claims 1000, holds 10", 1000, 10, 10 },
+        { "a bare header claiming 50 million", 50000000, 0, 0 },
+        { "claims close to 2^31, holds 10", 0x7ffffff0u, 10, 10 },
+        { "longer than a response is kept", (juce::uint32) CA::UserIrElement::maxSamples + 1,
+                                            CA::UserIrElement::maxSamples + 1, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+        const auto stored = irPath();
+        const auto lying = writeLyingWav (folder.getChildFile (juce::String ("Lying") + juce::String (c.held) + ".wav"), c.claimed, c.held);
+
+        EXPECT_EQ (panel.loadUserIr (lying.getFullPathName(), false), c.loads > 0);
+
+        if (c.loads > 0)
+        {
+            EXPECT_EQ (graphTaps().size(), c.loads);
+            EXPECT_EQ (graphTaps()[0], 0.5f);
+            EXPECT_EQ (CA::UserIrElement::decodeSamples (juce::parseXML (irPath())->getStringAttribute ("data")).size(), c.loads)
+                << "the state keeps what the file holds";
+        }
+        else
+        {
+            EXPECT_EQ (panel.getCurrentIrPath(), good.getFullPathName());
+            EXPECT_EQ (irPath(), stored);
+            EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, 0.25f }));
+            EXPECT_EQ (message(), CA::CabinetPanel::unreadableIrMessage + lying.getFullPathName());
+            dismissMessage();
+        }
+
+        // The next round starts from the good response again.
+        panel.clearUserIr();
+        lying.deleteFile();
+    }
+}
+
+TEST_F (CabinetPanelTest, AFileWithSamplesThatAreNotNumbersIsRefusedWithTheMessage)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    const auto stored = irPath();
+
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        const auto file = writeResponse (folder.getChildFile ("NotANumber.wav"), wav, 48000.0, { 0.5f, bad, 0.25f });
+        EXPECT_FALSE (panel.loadUserIr (file.getFullPathName(), false));
+        EXPECT_EQ (panel.getCurrentIrPath(), good.getFullPathName());
+        EXPECT_EQ (irPath(), stored);
+        EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, 0.25f }));
+        EXPECT_EQ (message(), CA::CabinetPanel::unreadableIrMessage + file.getFullPathName());
+        dismissMessage();
+    }
+}
+
+TEST_F (CabinetPanelTest, AStoredResponseWhoseDataLiesIsRefusedAndThePanelKeepsWhatItShows)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    const auto goodText = irPath();
+
+    const std::vector<float> tooLong ((size_t) CA::UserIrElement::maxSamples + 1, 0.0f);
+    const float notNumbers[] = { 0.5f, std::numeric_limits<float>::quiet_NaN() };
+    const float infinite[] = { std::numeric_limits<float>::infinity(), 0.5f };
+
+    const struct { const char* name; juce::String data; } cases[] = {
+        { "a negative size", "-1.A" },
+        { "ten million floats claimed in 123 characters", "40000000." + juce::String::repeatedString ("A", 114) },
+        { "a size past what an int holds", "99999999999999.AAAA" },
+        { "no number before the dot", "x.AAAA" },
+        { "longer than a response is kept", CA::UserIrElement::encodeSamples (tooLong.data(), (int) tooLong.size()) },
+        { "samples that are not numbers", CA::UserIrElement::encodeSamples (notNumbers, 2) },
+        { "infinite samples", CA::UserIrElement::encodeSamples (infinite, 2) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.extensionState.setValue ("IrPath", irElementText ("/elsewhere/Lying.wav", c.data));
+        panel.restoreFromState();
+
+        EXPECT_EQ (panel.getCurrentIrPath(), good.getFullPathName());
+        EXPECT_EQ (panel.irNameLabel.getText(), "Good");
+        EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, 0.25f }));
+        EXPECT_TRUE (CA::UserIrElement::decodeSamples (c.data).isEmpty());
+    }
+
+    processor.extensionState.setValue ("IrPath", goodText);
+}
+
+TEST_F (CabinetPanelTest, AfterARestoreWithoutAUserResponseThePreviousOneCanBePickedAgain)
+{
+    const auto file = writeResponse (folder.getChildFile ("Previous.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
+
+    // Undo (as a preset or A/B would) restores a state without a user response.
+    processor.undoManager.undo();
+    ASSERT_EQ (irPath(), "");
+    panel.restoreFromState();
+    EXPECT_EQ (panel.getCurrentIrPath(), "");
+    EXPECT_EQ (panel.irNameLabel.getText(), "");
+
+    EXPECT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
+    EXPECT_EQ (panel.getCurrentIrPath(), file.getFullPathName());
+    EXPECT_EQ (panel.irNameLabel.getText(), "Previous");
+    EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, 0.25f }));
+    EXPECT_TRUE (irPath().contains (file.getFullPathName()));
+}

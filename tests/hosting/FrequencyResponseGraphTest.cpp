@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
     std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
@@ -95,22 +97,52 @@ TEST_F (Graph, MagnitudeIsScaledToTheTopGridLineAndFloorsAtMinus120Db)
 
 TEST_F (Graph, APlainDelayShowsAStraightFallingPhase)
 {
-    constexpr int delay = 8;
-    std::vector<float> taps (delay + 1, 0.0f);
-    taps[delay] = 1.0f;
-    graph.setCoefficients (taps.data(), (int) taps.size());
-    graph.viewMode = CA::FrequencyResponseGraph::phaseView;
-    render();
-
-    const auto k = top() / (graph.phaseTopPi * juce::MathConstants<float>::pi);
-    const auto points = pointsOf (graph.curvePath);
-    ASSERT_GT (points.size(), 300u);
-
-    for (const auto& p : points)
+    // Short and long delays: at 400 pixels a delay of 64 samples turns by more than 2 pi
+    // between neighbouring columns at the top of the range.
+    for (const auto delay : { 8, 30, 64, 200 })
     {
-        const auto expected = -juce::MathConstants<double>::twoPi * graph.xToFrequency (p.x) * delay / graph.sampleRate;
-        ASSERT_NEAR ((100.0f - p.y) / k, expected, 1.0e-3) << "at " << graph.xToFrequency (p.x) << " Hz";
+        SCOPED_TRACE (juce::String (delay) + " samples");
+        std::vector<float> taps ((size_t) delay + 1, 0.0f);
+        taps[(size_t) delay] = 1.0f;
+        graph.setCoefficients (taps.data(), (int) taps.size());
+        graph.viewMode = CA::FrequencyResponseGraph::phaseView;
+        render();
+
+        const auto k = top() / (graph.phaseTopPi * juce::MathConstants<float>::pi);
+        const auto points = pointsOf (graph.curvePath);
+        ASSERT_EQ (points.size(), 395u);
+
+        for (const auto& p : points)
+        {
+            const auto expected = -juce::MathConstants<double>::twoPi * graph.xToFrequency (p.x) * delay / graph.sampleRate;
+            ASSERT_NEAR ((100.0f - p.y) / k, expected, 2.0e-3) << "at " << graph.xToFrequency (p.x) << " Hz";
+        }
     }
+}
+
+TEST_F (Graph, NonFiniteValuesNeverBecomePointsOfTheCurve)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct { const char* name; std::vector<float> taps; } cases[] = {
+        { "not a number", { 1.0f, nan, 0.5f } },
+        { "infinite", { inf, 0.0f, 0.25f } },
+        { "overflowing sum", { 3.0e38f, 3.0e38f, 3.0e38f } },
+    };
+
+    for (const auto& c : cases)
+        for (const auto view : { 0, 1 })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (view == 0 ? ", magnitude" : ", phase"));
+            graph.setCoefficients (c.taps.data(), (int) c.taps.size());
+            graph.viewMode = view;
+            render();
+
+            for (const auto& p : pointsOf (graph.curvePath))
+            {
+                ASSERT_TRUE (std::isfinite (p.x) && std::isfinite (p.y));
+                ASSERT_LT (std::abs (p.y), 1.0e7f) << "far off the graph, but inside what the path's bounds hold";
+            }
+        }
 }
 
 TEST_F (Graph, VerticalLinesMarkEveryWholeStepOfEachDecadeInsideTheRange)
@@ -137,21 +169,19 @@ TEST_F (Graph, VerticalLinesMarkEveryWholeStepOfEachDecadeInsideTheRange)
 
 TEST_F (Graph, TooltipNamesFrequencyAndValueUnderTheMouse)
 {
+    // Two equal taps at a quarter of the rate: cos(pi / 4) is -3.0 dB, the phase -pi / 4.
     const auto taps = fir ({ 0.5f, 0.5f });
     graph.setCoefficients (taps);
 
-    const auto x = graph.frequencyToX (1000.0f);
-    const auto f = graph.xToFrequency (x);
+    const auto x = graph.frequencyToX (11025.0f);
     const auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, 50.0f },
                                          {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &graph, &graph, juce::Time(),
                                          { x, 50.0f }, juce::Time(), 1, false);
 
     graph.mouseMove (event);
-    EXPECT_EQ (graph.getTooltip(), juce::String (f, 1) + "Hz, " + juce::String (20.0 * std::log10 (graph.getMagnitude (f)), 1) + "dB");
-    EXPECT_TRUE (graph.getTooltip().startsWith ("1000.0Hz, -0.")) << graph.getTooltip();
+    EXPECT_EQ (graph.getTooltip(), "11025.0Hz, -3.0dB");
 
     graph.viewMode = CA::FrequencyResponseGraph::phaseView;
     graph.mouseMove (event);
-    EXPECT_EQ (graph.getTooltip(), juce::String (f, 1) + "Hz, " + juce::String (graph.getPhase (f) / juce::MathConstants<double>::pi, 2)
-                                       + juce::String (juce::CharPointer_UTF8 ("\xcf\x80")) + "rad");
+    EXPECT_EQ (graph.getTooltip(), juce::String (juce::CharPointer_UTF8 ("11025.0Hz, -0.25\xcf\x80rad")));
 }

@@ -84,6 +84,9 @@ namespace HostingTest
             for (int slot = 0; slot < pendingInstances.size(); ++slot)
                 if (slotPending[slot])
                 {
+                    if (auto* outgoing = instances[slot])
+                        letWindowsGoOf (*outgoing);
+
                     instances.set (slot, pendingInstances.removeAndReturn (slot));
                     pendingInstances.insert (slot, nullptr);
                     slotPending.set (slot, false);

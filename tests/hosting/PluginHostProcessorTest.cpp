@@ -277,15 +277,136 @@ TEST_F (HostProcessorTest, HostedInstancesSeeAsManyInputsAsOutputsLikeTheHostOut
     EXPECT_EQ (host.runningInstance (0)->getBlockSize(), 32);
 }
 
+namespace
+{
+    // A plug-in instance that counts how many exist, made by the format below.
+    class CountedInstance : public juce::AudioPluginInstance
+    {
+    public:
+        CountedInstance()                       { ++made; ++alive; }
+        ~CountedInstance() override             { --alive; }
+
+        static inline std::atomic<int> made { 0 }, alive { 0 };
+
+        void fillInPluginDescription (juce::PluginDescription& d) const override
+        {
+            d.name = "Counted";
+            d.pluginFormatName = "Counting";
+            d.fileOrIdentifier = "/nowhere/Counted.plug";
+            d.manufacturerName = "Corvella Audio";
+            d.numInputChannels = d.numOutputChannels = 2;
+        }
+
+        const juce::String getName() const override                 { return "Counted"; }
+        void prepareToPlay (double, int) override                   {}
+        void releaseResources() override                            {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override                { return 0.0; }
+        bool acceptsMidi() const override                           { return false; }
+        bool producesMidi() const override                          { return false; }
+        juce::AudioProcessorEditor* createEditor() override         { return nullptr; }
+        bool hasEditor() const override                             { return false; }
+        int getNumPrograms() override                               { return 1; }
+        int getCurrentProgram() override                            { return 0; }
+        void setCurrentProgram (int) override                       {}
+        const juce::String getProgramName (int) override            { return {}; }
+        void changeProgramName (int, const juce::String&) override  {}
+        void getStateInformation (juce::MemoryBlock&) override      {}
+        void setStateInformation (const void*, int) override        {}
+    };
+
+    // Keeps the host's creation callback, so a test can answer it when it likes: as a slow
+    // plug-in would, after the host has gone.
+    class HoldingFormat : public RecordingFormat
+    {
+    public:
+        HoldingFormat() : RecordingFormat ("Counting") {}
+
+        static inline PluginCreationCallback held;
+
+    private:
+        void createPluginInstance (const juce::PluginDescription&, double, int, PluginCreationCallback callback) override
+        {
+            held = std::move (callback);
+        }
+    };
+}
+
 TEST_F (HostProcessorTest, AHostGoneBeforeItsPluginArrivesLetsThePluginGo)
 {
     auto host = std::make_unique<SlotHost> (1);
     prepare (*host, 48000.0, 64);
-    scan (*host, makerPluginBundle());
-    host->extensionState.setValue ("guessPlugin0", slotTextFor (describe (makerPluginBundle())));
+    host->formatManager.addFormat (new HoldingFormat());
+    HoldingFormat::held = nullptr;
+    CountedInstance probe;
+    juce::PluginDescription description;
+    probe.fillInPluginDescription (description);
+    host->knownPlugins.addType (description);
+    const auto madeBefore = CountedInstance::made.load(), aliveBefore = CountedInstance::alive.load();
+
+    host->extensionState.setValue ("guessPlugin0", slotTextFor (description));
+    ASSERT_TRUE (pumpUntil ([] { return HoldingFormat::held != nullptr; })) << "the creation was never asked for";
     host.reset();
-    pump (200);   // the creation's answer arrives with no host to take it
-    SUCCEED();
+
+    // The creation's answer arrives with no host to take it: the instance is let go.
+    auto answer = std::move (HoldingFormat::held);
+    answer (std::make_unique<CountedInstance>(), {});
+    EXPECT_EQ (CountedInstance::made.load(), madeBefore + 1);
+    EXPECT_EQ (CountedInstance::alive.load(), aliveBefore);
+}
+
+TEST_F (HostProcessorTest, SavingTheHostStateWritesNoUndoStep)
+{
+    SlotHost host (1);
+    prepare (host, 48000.0, 64);
+    scan (host, makerPluginBundle());
+    ASSERT_NE (loadIntoSlot (host, 0, slotTextFor (describe (makerPluginBundle()))), nullptr);
+    host.installPendingInstances();
+    gainParameter (*host.runningInstance (0))->setValue (1.5f / 2.0f);   // set in the plug-in's own window
+    host.undoManager.clearUndoHistory();
+
+    // Every path that saves: host state, A/B snapshot.
+    juce::MemoryBlock saved;
+    host.getStateInformation (saved);
+    host.storeSnapshot();
+    EXPECT_FALSE (host.undoManager.canUndo()) << "a save is no edit";
+    EXPECT_TRUE (host.extensionState.getValue ("guessPlugin0").toString()
+                     .contains (CA::PluginHostProcessor::getInstanceStateBase64 (host.runningInstance (0))));
+
+    // Undo right after the save leaves the slot's instance and its settings alone.
+    host.undoManager.undo();
+    pump (100);
+    EXPECT_EQ (host.requestedSlots, juce::Array<int> { 0 });
+    EXPECT_FALSE (host.isSlotPending (0));
+    EXPECT_NEAR (gainOf (*host.getSlotInstance (0)), 1.5f, 1.0e-4f);
+}
+
+TEST_F (HostProcessorTest, AStateWhoseSizeLiesIsRefusedAndTheSlotKeepsItsPlugin)
+{
+    SlotHost host (1);
+    prepare (host, 48000.0, 64);
+    scan (host, makerPluginBundle());
+    ASSERT_NE (loadIntoSlot (host, 0, slotTextFor (describe (makerPluginBundle()), gainStateBase64 (1.25f))), nullptr);
+    host.installPendingInstances();
+
+    const struct { const char* name; juce::String state; } cases[] = {
+        { "a negative size", "-1.A" },
+        { "ten million bytes claimed in 123 characters", "40000000." + juce::String::repeatedString ("A", 114) },
+        { "a size past what an int holds", "99999999999999.AAAA" },
+        { "no number before the dot", "x.AAAA" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        host.extensionState.setValue ("guessPlugin0", slotTextFor (describe (makerPluginBundle()), c.state));
+        pump (200);
+        EXPECT_FALSE (host.isSlotPending (0)) << "no instance is made for it";
+        EXPECT_NEAR (gainOf (*host.getSlotInstance (0)), 1.25f, 1.0e-4f);
+
+        host.setSlotState (0, c.state);
+        EXPECT_NEAR (gainOf (*host.runningInstance (0)), 1.25f, 1.0e-4f) << "the running plug-in keeps its state";
+    }
 }
 
 TEST_F (HostProcessorTest, SlotStateWritesOnlyARunningInstance)

@@ -224,3 +224,66 @@ TEST_F (Scanning, PanelLaysOutItsButtonsAndEditsTheList)
     panel->clearList();
     EXPECT_EQ (list.getNumTypes(), 0);
 }
+
+namespace
+{
+    // A format that takes a while to look into each file and records how many threads were
+    // inside at once: a plug-in binary's module loading, as the scan threads meet it.
+    class SlowLookingFormat : public RecordingFormat
+    {
+    public:
+        SlowLookingFormat() : RecordingFormat ("Slow") {}
+
+        void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>& results, const juce::String& file) override
+        {
+            const auto now = ++inside;
+            for (auto seen = mostInside.load(); now > seen && ! mostInside.compare_exchange_weak (seen, now);) {}
+            juce::Thread::sleep (5);
+            RecordingFormat::findAllTypesForFile (results, file);
+            --inside;
+        }
+
+        std::atomic<int> inside { 0 }, mostInside { 0 };
+    };
+}
+
+TEST_F (Scanning, ScanThreadsLookIntoPluginFilesOneAtATimeAndFindThemAll)
+{
+    auto* format = new SlowLookingFormat();
+    formats.addFormat (format);
+    makePanel (2);
+
+    juce::StringArray files;
+    for (int i = 0; i < 16; ++i)
+        files.add ("/nowhere/Plugin" + juce::String (i) + ".plug");
+
+    panel->scanFor (*format, files);
+    ASSERT_NE (panel->getCurrentScanner(), nullptr);
+    EXPECT_TRUE (panel->getCurrentScanner()->hasPool());
+    ASSERT_TRUE (waitForScanEnd());
+
+    EXPECT_EQ (format->mostInside.load(), 1) << "two scan threads loaded modules at once";
+    EXPECT_EQ (list.getNumTypes(), 16);
+}
+
+TEST_F (Scanning, AFailedFileShowsItsNameAndTheFailureWhereTheyFitAndItsPathBeside)
+{
+    makePanel (0);
+    panel->setSize (900, 400);
+    const juce::String path = "/home/someone/.vst3/a rather deep/folder of many plug-ins/from years ago/Broken Delay.vst3";
+    list.addToBlacklist (path);
+    pump();
+
+    constexpr int nameColumn = 1, descriptionColumn = 5;
+    const auto name = panel->getCellText (0, nameColumn);
+    const auto description = panel->getCellText (0, descriptionColumn);
+    EXPECT_EQ (name, "Broken Delay.vst3");
+    EXPECT_EQ (description, "Failed to load: " + path);
+
+    // Drawn at the row's font, the name fits its column whole, and the failure leads the
+    // description, ahead of any cut.
+    const auto& header = panel->getTable().getHeader();
+    const juce::Font font ((float) panel->getTable().getRowHeight() * 0.7f);
+    EXPECT_LE (font.getStringWidthFloat (name), (float) (header.getColumnWidth (nameColumn) - 6));
+    EXPECT_LE (font.getStringWidthFloat ("Failed to load: "), (float) (header.getColumnWidth (descriptionColumn) - 6) / 2.0f);
+}

@@ -9,6 +9,49 @@ using namespace HostingTest;
 
 namespace
 {
+    // The colour the test plug-ins' editor paints itself in.
+    const juce::Colour testEditorColour (0xff1e90a0);
+
+    juce::File screenshotFolder()
+    {
+        auto folder = juce::File (LUTORA_BINARY_DIR).getChildFile ("screenshots");
+        folder.createDirectory();
+        return folder;
+    }
+
+    // Grabs a screen area with ImageMagick, as a user's screenshot would, and keeps the file.
+    juce::Image screenshot (juce::Rectangle<int> area, const juce::String& name)
+    {
+        const auto file = screenshotFolder().getChildFile (name + ".png");
+        file.deleteFile();
+
+        const auto crop = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
+                          + "+" + juce::String (area.getX()) + "+" + juce::String (area.getY());
+        juce::ChildProcess import;
+
+        if (! import.start ({ "import", "-window", "root", "-crop", crop, "+repage", file.getFullPathName() }, 0)
+            || ! import.waitForProcessToFinish (20000) || import.getExitCode() != 0)
+            return {};
+
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    // The share of the picture's pixels within a few steps of the colour.
+    double shareOfColour (const juce::Image& image, juce::Colour colour)
+    {
+        int matching = 0, all = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x, ++all)
+            {
+                const auto p = image.getPixelAt (x, y);
+                matching += std::abs (p.getRed() - colour.getRed()) <= 6 && std::abs (p.getGreen() - colour.getGreen()) <= 6
+                            && std::abs (p.getBlue() - colour.getBlue()) <= 6 ? 1 : 0;
+            }
+
+        return all > 0 ? (double) matching / all : 0.0;
+    }
+
     // A host with the maker's test plug-in running in slot 0 and its editor open.
     struct PluginWindows : ::testing::Test
     {
@@ -22,14 +65,16 @@ namespace
             HOSTING_REQUIRE_DISPLAY();
         }
 
-        void open (int slots, int loadedSlot = 0)
+        void open (int slots, int loadedSlot = 0, bool install = true)
         {
             host = std::make_unique<SlotHost> (slots);
             prepare (*host, 48000.0, 128);
             host->knownPlugins.addType (describe (makerPluginBundle()));
             host->extensionState.setValue ("guessPlugin" + juce::String (loadedSlot), slotTextFor (describe (makerPluginBundle())));
             ASSERT_TRUE (pumpUntil ([&] { return host->isSlotPending (loadedSlot); }));
-            host->installPendingInstances();
+
+            if (install)
+                host->installPendingInstances();
 
             installHostXErrorHandler();
             editorOwner.reset (host->createEditorIfNeeded());
@@ -92,6 +137,42 @@ TEST_F (PluginWindows, AWindowShowsTheHostedEditorOncePerSlotAndNoneForAnEmptySl
 
     editor->showPluginWindow (0);
     EXPECT_EQ (editor->getPluginWindow (0), window);
+
+    // What the user sees: the hosted editor's own colour fills the window's content.
+    ASSERT_TRUE (pumpUntil ([&] { return window->isShowing(); }));
+    pump (500);
+    const auto shot = screenshot (window->getContentComponent()->getScreenBounds(), "plugin-window");
+    ASSERT_TRUE (shot.isValid()) << "ImageMagick's import could not grab the screen";
+    EXPECT_GT (shareOfColour (shot, testEditorColour), 0.8) << "the window does not show the hosted editor";
+}
+
+TEST_F (PluginWindows, ASecondLoadIntoASlotWhoseWindowIsOpenLetsTheWindowGoOfTheReplacedEditorFirst)
+{
+    open (1, 0, false);   // the window shows the pending instance
+    auto* window = editor->getOrCreatePluginWindow (0);
+    installHostXErrorHandler();
+    ASSERT_NE (window, nullptr);
+    ASSERT_EQ (window->getContentComponent(), host->getSlotInstance (0)->getActiveEditor());
+    pump (200);
+
+    host->extensionState.setValue ("guessPlugin0", slotTextFor (describe (makerPluginBundle()), gainStateBase64 (1.5f)));
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (gainOf (*host->getSlotInstance (0)) - 1.5f) < 1.0e-4f; }));
+    installHostXErrorHandler();
+    pump (300);   // the window paints
+
+    auto* shown = editor->getPluginWindow (0);
+    ASSERT_NE (shown, nullptr) << "the slot's window stays open";
+    ASSERT_NE (shown->getContentComponent(), nullptr);
+    EXPECT_EQ (shown->getContentComponent(), host->getSlotInstance (0)->getActiveEditor()) << "it shows the new instance";
+    EXPECT_TRUE (shown->isAlwaysOnTop());
+
+    // The running instance replaced in turn: its window goes first as well.
+    host->installPendingInstances();
+    host->extensionState.setValue ("guessPlugin0", slotTextFor (describe (makerPluginBundle()), gainStateBase64 (0.5f)));
+    ASSERT_TRUE (pumpUntil ([&] { return host->isSlotPending (0); }));
+    host->installPendingInstances();
+    EXPECT_EQ (editor->getPluginWindow (0), nullptr);
+    pump (100);
 }
 
 TEST_F (PluginWindows, PositionAndVisibilityAreKeptInTheHostState)

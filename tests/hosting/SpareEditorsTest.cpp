@@ -5,6 +5,7 @@
 #include "hosting/PluginEditorOpenGL.h"
 
 #include <atomic>
+#include <vector>
 
 using namespace HostingTest;
 
@@ -34,6 +35,21 @@ namespace
         }
 
         std::atomic<int> paintsThroughOpenGL { 0 };
+    };
+
+    // Notes when each of the editor's repaint ticks comes.
+    class TickCountingOpenGLEditor : public CA::PluginEditorOpenGL
+    {
+    public:
+        using CA::PluginEditorOpenGL::PluginEditorOpenGL;
+
+        void timerCallback() override
+        {
+            ticks.push_back (juce::Time::getMillisecondCounterHiRes());
+            CA::PluginEditorOpenGL::timerCallback();
+        }
+
+        std::vector<double> ticks;
     };
 }
 
@@ -94,23 +110,27 @@ TEST_F (SpareEditors, MobileToolBarSwitchesBetweenThePages)
 
 TEST_F (SpareEditors, OpenGLEditorRepaintsFiveTimesAfterEachResize)
 {
-    CA::PluginEditorOpenGL editor (processor);
+    // The editor's own timer on the real message loop: each tick repaints; the ticks are timed
+    // with generous bounds only.
+    TickCountingOpenGLEditor editor (processor);
     editor.setSize (400, 300);
     EXPECT_TRUE (editor.isRepainting());
-    EXPECT_EQ (editor.getRepaintCountdown(), 4);
 
-    editor.timerCallback();
-    editor.timerCallback();
-    EXPECT_EQ (editor.getRepaintCountdown(), 2);
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor.isRepainting(); }));
+    EXPECT_EQ (editor.ticks.size(), 5u) << "five repaints, 200 ms apart";
+    for (size_t i = 1; i < editor.ticks.size(); ++i)
+        EXPECT_GE (editor.ticks[i] - editor.ticks[i - 1], 150.0) << "tick " << i;
 
-    editor.setSize (420, 310);   // a second resize starts the count again
-    EXPECT_EQ (editor.getRepaintCountdown(), 4);
+    pump (600);
+    EXPECT_EQ (editor.ticks.size(), 5u) << "nothing after the last one";
 
-    for (int tick = 1; tick <= 5; ++tick)
-    {
-        editor.timerCallback();
-        EXPECT_EQ (editor.isRepainting(), tick < 5) << "tick " << tick;
-    }
+    // A second resize while the ticks still run starts the count again.
+    editor.ticks.clear();
+    editor.setSize (420, 310);
+    ASSERT_TRUE (pumpUntil ([&] { return editor.ticks.size() == 2; }));
+    editor.setSize (440, 320);
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor.isRepainting(); }));
+    EXPECT_EQ (editor.ticks.size(), 2u + 5u);
 }
 
 TEST_F (SpareEditors, OpenGLEditorDrawsThroughItsContextAndAgainAfterAResize)

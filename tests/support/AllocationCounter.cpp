@@ -24,11 +24,26 @@ namespace
 {
     thread_local bool counting = false;
     thread_local std::size_t allocations = 0;
+    thread_local std::size_t releases = 0;
 
     void countOne() noexcept
     {
         if (counting)
             ++allocations;
+    }
+
+    void countFree (void* p) noexcept
+    {
+        if (counting && p != nullptr)
+            ++releases;
+    }
+
+    void release (void* p) noexcept
+    {
+       #if ! LUTORA_COUNTS_MALLOC
+        countFree (p);
+       #endif
+        std::free (p);
     }
 
     void* allocate (std::size_t size)
@@ -60,7 +75,7 @@ namespace
 }
 
 ScopedAllocationCounter::ScopedAllocationCounter()
-    : startCount (allocations), wasCounting (counting)
+    : startCount (allocations), startFrees (releases), wasCounting (counting)
 {
     counting = true;
 }
@@ -73,6 +88,11 @@ ScopedAllocationCounter::~ScopedAllocationCounter()
 std::size_t ScopedAllocationCounter::count() const
 {
     return allocations - startCount;
+}
+
+std::size_t ScopedAllocationCounter::frees() const
+{
+    return releases - startFrees;
 }
 
 void* operator new (std::size_t size) { return allocate (size); }
@@ -88,14 +108,14 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 
 #if LUTORA_COUNTS_MALLOC
 extern "C"
@@ -104,6 +124,7 @@ extern "C"
     void* __libc_calloc (std::size_t, std::size_t);
     void* __libc_realloc (void*, std::size_t);
     void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
 
     void* malloc (std::size_t size)
     {
@@ -133,6 +154,12 @@ extern "C"
     {
         countOne();
         return __libc_memalign (alignment, size);
+    }
+
+    void free (void* p)
+    {
+        countFree (p);
+        __libc_free (p);
     }
 
     int posix_memalign (void** result, std::size_t alignment, std::size_t size)

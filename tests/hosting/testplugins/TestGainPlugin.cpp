@@ -5,6 +5,31 @@
 // save and restore.
 namespace
 {
+// Paints itself in one known colour, so a screenshot of the host's window shows whether the
+// editor is really there; it reads its processor's gain when it paints, as real editors do.
+class TestGainEditor : public juce::AudioProcessorEditor
+{
+public:
+    static constexpr juce::uint32 colour = 0xff1e90a0;
+
+    TestGainEditor (juce::AudioProcessor& p, juce::AudioParameterFloat& gainToShow)
+        : juce::AudioProcessorEditor (p), gain (gainToShow)
+    {
+        setOpaque (true);
+        setSize (320, 120);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour (colour));
+        g.setColour (juce::Colours::white);
+        g.drawText (juce::String (gain.get(), 2), getLocalBounds().removeFromBottom (16), juce::Justification::centredRight);
+    }
+
+private:
+    juce::AudioParameterFloat& gain;
+};
+
 class TestGainProcessor : public juce::AudioProcessor
 {
 public:
@@ -56,9 +81,7 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override
     {
-        auto* editor = new juce::GenericAudioProcessorEditor (*this);
-        editor->setSize (320, 120);
-        return editor;
+        return new TestGainEditor (*this, *gain);
     }
 
 private:
