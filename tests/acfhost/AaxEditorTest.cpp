@@ -31,6 +31,8 @@ protected:
 
 TEST_F (AaxEditor, SitsInsideTheHostWindowAtItsDefaultSizeUntilDetached)
 {
+    const auto xErrorsBefore = AcfEditorView::xErrorCount();
+
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE ("attach " + std::to_string (round + 1));
@@ -47,6 +49,7 @@ TEST_F (AaxEditor, SitsInsideTheHostWindowAtItsDefaultSizeUntilDetached)
 
     ViewSize size { -1.0f, -1.0f };
     EXPECT_EQ (view->gui()->QueryViewSize (&size), -20004) << "no editor while detached";
+    EXPECT_EQ (AcfEditorView::xErrorCount(), xErrorsBefore) << "X errors while the editor came and went";
 }
 
 TEST_F (AaxEditor, HighlightsOnlyWhileTheEditorExists)
