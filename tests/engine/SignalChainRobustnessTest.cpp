@@ -101,6 +101,31 @@ TEST (SignalChainInput, NonFiniteInputIsSilenceSoTheNextBlockIsFiniteAgain)
     }
 }
 
+// Switched off, the processor passes its input through: finite samples exactly as they came,
+// NaN and infinity as silence.
+TEST (SignalChainInput, SwitchedOffNonFiniteInputStillComesOutAsSilence)
+{
+    ChainRig rig (everySectionOn());
+    ASSERT_TRUE (rig.isReady());
+    rig.set ("power", 0.0f);
+    rig.runSilence (maximumBlock * 8);
+
+    auto input = noise (2, 4 * maximumBlock, 0.25f);
+    input.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    input.setSample (1, maximumBlock + 7, -std::numeric_limits<float>::infinity());
+    for (int i = 0; i < maximumBlock; ++i)
+        input.setSample (1, 2 * maximumBlock + i, std::numeric_limits<float>::infinity());
+
+    const auto out = rig.run (input);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            const auto in = input.getSample (c, i);
+            ASSERT_EQ (out.getSample (c, i), std::isfinite (in) ? in : 0.0f) << "channel " << c << " sample " << i;
+        }
+}
+
 // The chorus line's length follows the host's maximum block size. Its read between the line's
 // last frame and its first must not depend on that length, so instances prepared for small and
 // large blocks sound the same to within the read position's float rounding.
