@@ -12,6 +12,18 @@ using namespace AcfHost;
 
 namespace
 {
+// A block of 256 frames with a different tone in each channel.
+PlanarAudio twoTones()
+{
+    PlanarAudio audio (2, 256);
+    for (int i = 0; i < 256; ++i)
+    {
+        audio.data[0][(size_t) i] = 0.5f * std::sin (0.05f * (float) i);
+        audio.data[1][(size_t) i] = 0.25f * std::cos (0.11f * (float) i);
+    }
+    return audio;
+}
+
 int32_t changeCount (AcfEffectInstance& instance)
 {
     int32_t changes = -1;
@@ -167,12 +179,7 @@ TEST (AaxParameters, MasterBypassTravelsAsAPacketAndPassesTheInputThrough)
     auto instance = LoadedAaxPlugin::get().makeInstance();
     auto& host = instance->instanceHost();
 
-    PlanarAudio input (2, 256), output (2, 256);
-    for (int i = 0; i < 256; ++i)
-    {
-        input.data[0][(size_t) i] = 0.5f * std::sin (0.05f * (float) i);
-        input.data[1][(size_t) i] = 0.25f * std::cos (0.11f * (float) i);
-    }
+    PlanarAudio input = twoTones(), output (2, 256);
 
     instance->process (input.in(), output.out(), 256);
     ASSERT_EQ (host.packetCounts[3], 1) << "a new packet is sent once";
@@ -207,12 +214,7 @@ TEST (AaxParameters, TheBypassPacketIsReadAsAFloatWithTheParametersRule)
         auto instance = LoadedAaxPlugin::get().makeInstance();
         auto& host = instance->instanceHost();
 
-        PlanarAudio input (2, 256), output (2, 256);
-        for (int i = 0; i < 256; ++i)
-        {
-            input.data[0][(size_t) i] = 0.5f * std::sin (0.05f * (float) i);
-            input.data[1][(size_t) i] = 0.25f * std::cos (0.11f * (float) i);
-        }
+        PlanarAudio input = twoTones(), output (2, 256);
 
         // The first block sends the packet that every new instance owes the host.
         instance->process (input.in(), output.out(), 256);
