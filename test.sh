@@ -21,10 +21,11 @@ scripts/build.sh build-asan RelWithDebInfo -DLUTORA_SANITIZE=address,undefined
 run_ctest build-asan
 
 # ThreadSanitizer: only the programs whose tests run threads against the audio path, the AAX
-# library's packet dispatch driven from two threads, and the plug-in scanner's threads.
+# library's packet dispatch driven from two threads, the AAX plug-in in the test host (chunk calls
+# from two threads among them) and the plug-in scanner's threads.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
-scripts/build.sh build-tsan RelWithDebInfo -DLUTORA_SANITIZE=thread -- concurrency_tests dsp_tests aax_tests hosting_tests
-(cd build-tsan && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 -L 'concurrency|dsp|aax|scanner')
+scripts/build.sh build-tsan RelWithDebInfo -DLUTORA_SANITIZE=thread -- concurrency_tests dsp_tests aax_tests acfhost_tests lutora-acfhost hosting_tests
+(cd build-tsan && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 -L 'concurrency|dsp|aax|acfhost|scanner')
 
 # Real-time sanitizer (Debian's clang 22): the engine tests with processBlock declared
 # non-blocking, so any allocation, lock or system call inside it, in steady state, under

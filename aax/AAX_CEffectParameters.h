@@ -9,6 +9,7 @@
 #include "aax/AAX_VTransport.h"
 #include "aax/CACFUnknown.h"
 #include "aax/ParameterRegistry.h"
+#include <atomic>
 #include <set>
 #include <string>
 
@@ -83,7 +84,10 @@ public:
     virtual AAX_Result FillPageTable (uint32_t tableA, uint32_t tableB, AAX_VPageTable& table);
     virtual AAX_Result InitEffect();
 
+    // Refills mChunkParser from the parameters; the chunk operations fill a parser of their
+    // own through the second form, so that calls on several threads never share one.
     void BuildChunkData();
+    void BuildChunkData (AAX_CChunkDataParser& parser) const;
     void FilterParameterId (const char* identifier);
 
     AAX_IController* HostController() const { return mHostController; }
@@ -91,7 +95,7 @@ public:
 
 protected:
     int32_t mChangeCount = 0;
-    int32_t mCachedChunkSize = 0;
+    std::atomic<int32_t> mCachedChunkSize { 0 };
     AAX_CChunkDataParser mChunkParser;
     int32_t mNumChunkedParameters = 0;
     AAX_CPacketDispatcher mDispatcher;

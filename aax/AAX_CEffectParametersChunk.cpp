@@ -1,4 +1,6 @@
 // The "elck" chunk of AAX_CEffectParameters: every unfiltered parameter's value by identifier.
+// Hosts call the chunk operations of one instance from several threads at once, so each call
+// builds or parses its chunk in a parser of its own.
 #include "aax/AAX_CEffectParameters.h"
 #include "aax/AAX_Errors.h"
 #include "aax/AAX_Trace.h"
@@ -52,7 +54,12 @@ AAX_Result AAX_CEffectParameters::GetChunkIdAt (int32_t index, AAX_CTypeID* chun
 
 void AAX_CEffectParameters::BuildChunkData()
 {
-    mChunkParser.Reset();
+    BuildChunkData (mChunkParser);
+}
+
+void AAX_CEffectParameters::BuildChunkData (AAX_CChunkDataParser& parser) const
+{
+    parser.Reset();
     int32_t count = 0;
     if (CountParameters (&count) != AAX_SUCCESS)
     {
@@ -74,11 +81,11 @@ void AAX_CEffectParameters::BuildChunkData()
         const TypedValue v = readTypedValue (*parameter);
         switch (v.kind)
         {
-            case TypedValue::Float:  mChunkParser.AppendDouble (id, double (v.f)); break;
-            case TypedValue::Int32:  mChunkParser.AppendInt32 (id, v.n); break;
-            case TypedValue::Bool:   mChunkParser.AppendInt32 (id, v.b ? 1 : 0); break;
-            case TypedValue::Double: mChunkParser.AppendDouble (id, v.d); break;
-            case TypedValue::Text:   mChunkParser.AppendString (id, v.text); break;
+            case TypedValue::Float:  parser.AppendDouble (id, double (v.f)); break;
+            case TypedValue::Int32:  parser.AppendInt32 (id, v.n); break;
+            case TypedValue::Bool:   parser.AppendInt32 (id, v.b ? 1 : 0); break;
+            case TypedValue::Double: parser.AppendDouble (id, v.d); break;
+            case TypedValue::Text:   parser.AppendString (id, v.text); break;
             case TypedValue::None:   break;
         }
     }
@@ -92,8 +99,9 @@ AAX_Result AAX_CEffectParameters::GetChunkByteSize (AAX_CTypeID chunkID, int32_t
             *size = 0;
         return AAX_ERROR_INVALID_CHUNK_ID;
     }
-    BuildChunkData();
-    const int32_t computed = mChunkParser.ComputeChunkSize();
+    AAX_CChunkDataParser parser;
+    BuildChunkData (parser);
+    const int32_t computed = parser.ComputeChunkSize();
     mCachedChunkSize = computed;
     if (computed < 0)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
@@ -106,24 +114,30 @@ AAX_Result AAX_CEffectParameters::WriteChunk (AAX_CTypeID chunkID, AAX_SPlugInCh
 {
     if (chunkID != AAX_ChunkID_ControlsState)
         return AAX_ERROR_INVALID_CHUNK_ID;
-    BuildChunkData();
-    const int32_t size = mChunkParser.ComputeChunkSize();
+    AAX_CChunkDataParser parser;
+    BuildChunkData (parser);
+    const int32_t size = parser.ComputeChunkSize();
     // The host must ask for the size first, and the parameter set must not change in between.
-    if (size != mCachedChunkSize || mCachedChunkSize == 0)
+    const int32_t cachedSize = mCachedChunkSize;
+    if (size != cachedSize || cachedSize == 0)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     if (chunk == nullptr)
         return AAX_ERROR_NULL_ARGUMENT;
-    chunk->fVersion = mChunkParser.ChunkVersion();
+    // The record holds only as many data bytes as the host says it gave.
+    if (chunk->fSize < size)
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    chunk->fVersion = parser.ChunkVersion();
     std::memset (chunk->fName, 0, sizeof (chunk->fName));
     std::strncpy (chunk->fName, AAX_ControlsStateChunkName, sizeof (chunk->fName) - 1);
-    return mChunkParser.GetChunkData (chunk);
+    return parser.GetChunkData (chunk);
 }
 
 AAX_Result AAX_CEffectParameters::SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)
 {
     if (chunkID != AAX_ChunkID_ControlsState)
         return AAX_ERROR_INVALID_CHUNK_ID;
-    mChunkParser.ParseChunk (chunk);
+    AAX_CChunkDataParser parser;
+    parser.ParseChunk (chunk);
     int32_t count = 0;
     if (const AAX_Result r = CountParameters (&count); r != AAX_SUCCESS)
     {
@@ -144,11 +158,11 @@ AAX_Result AAX_CEffectParameters::SetChunk (AAX_CTypeID chunkID, const AAX_SPlug
         AAX_CString text;
         switch (readTypedValue (*parameter).kind)
         {
-            case TypedValue::Float:  if (mChunkParser.LookupDouble (id, &d)) parameter->AssignFloatValue (float (d)); break;
-            case TypedValue::Int32:  if (mChunkParser.LookupInt32 (id, &n)) parameter->AssignInt32Value (n); break;
-            case TypedValue::Bool:   if (mChunkParser.LookupInt32 (id, &n)) parameter->AssignBoolValue (n != 0); break;
-            case TypedValue::Double: if (mChunkParser.LookupDouble (id, &d)) parameter->AssignDoubleValue (d); break;
-            case TypedValue::Text:   if (mChunkParser.LookupString (id, &text)) parameter->AssignTextValue (text); break;
+            case TypedValue::Float:  if (parser.LookupDouble (id, &d)) parameter->AssignFloatValue (float (d)); break;
+            case TypedValue::Int32:  if (parser.LookupInt32 (id, &n)) parameter->AssignInt32Value (n); break;
+            case TypedValue::Bool:   if (parser.LookupInt32 (id, &n)) parameter->AssignBoolValue (n != 0); break;
+            case TypedValue::Double: if (parser.LookupDouble (id, &d)) parameter->AssignDoubleValue (d); break;
+            case TypedValue::Text:   if (parser.LookupString (id, &text)) parameter->AssignTextValue (text); break;
             case TypedValue::None:   break;
         }
     }
@@ -165,7 +179,8 @@ AAX_Result AAX_CEffectParameters::CompareActiveChunk (const AAX_SPlugInChunk* ch
         return AAX_SUCCESS;
     }
     *isEqual = 0;
-    mChunkParser.ParseChunk (chunk);
+    AAX_CChunkDataParser parser;
+    parser.ParseChunk (chunk);
     int32_t count = 0;
     if (const AAX_Result r = CountParameters (&count); r != AAX_SUCCESS)
     {
@@ -196,11 +211,11 @@ AAX_Result AAX_CEffectParameters::CompareActiveChunk (const AAX_SPlugInChunk* ch
         bool equal = true;   // a parameter of none of the types counts as equal
         switch (v.kind)
         {
-            case TypedValue::Float:  equal = mChunkParser.LookupDouble (id, &d) && float (d) == v.f; break;   // NaN is unequal
-            case TypedValue::Int32:  equal = mChunkParser.LookupInt32 (id, &n) && n == v.n; break;
-            case TypedValue::Bool:   equal = mChunkParser.LookupInt32 (id, &n) && (n != 0) == v.b; break;
-            case TypedValue::Double: equal = mChunkParser.LookupDouble (id, &d) && float (d) == float (v.d); break;
-            case TypedValue::Text:   equal = mChunkParser.LookupString (id, &text) && text == v.text; break;
+            case TypedValue::Float:  equal = parser.LookupDouble (id, &d) && float (d) == v.f; break;   // NaN is unequal
+            case TypedValue::Int32:  equal = parser.LookupInt32 (id, &n) && n == v.n; break;
+            case TypedValue::Bool:   equal = parser.LookupInt32 (id, &n) && (n != 0) == v.b; break;
+            case TypedValue::Double: equal = parser.LookupDouble (id, &d) && float (d) == float (v.d); break;
+            case TypedValue::Text:   equal = parser.LookupString (id, &text) && text == v.text; break;
             case TypedValue::None:   break;
         }
         if (! equal)

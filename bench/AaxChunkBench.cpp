@@ -44,6 +44,7 @@ namespace
             int32_t size = 0;
             effect->GetChunkByteSize (AAX_ChunkID_ControlsState, &size);
             bytes.assign (sizeof (AAX_SPlugInChunkHeader) + size_t (size), 0);
+            chunk()->fSize = size;   // as a host does: the data bytes it gives
             effect->WriteChunk (AAX_ChunkID_ControlsState, chunk());
             chunk()->fChunkID = AAX_ChunkID_ControlsState;
         }

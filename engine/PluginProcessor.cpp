@@ -1,6 +1,7 @@
 #include "engine/PluginProcessor.h"
 
 #include "engine/LutoraParameters.h"
+#include "engine/dsp/NonFiniteToSilence.h"
 
 namespace CA
 {
@@ -120,6 +121,11 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     // Unprepared, or nothing to process: the input passes untouched.
     if (numChannels == 0 || sliceLength == 0)
         return;
+
+    // A faulty plug-in before ours may send NaN or infinity. It is silence on every path out,
+    // the power crossfade's dry term and the switched-off pass-through included.
+    for (size_t channel = 0; channel < numChannels; ++channel)
+        CA::silenceNonFinite (buffer.getWritePointer (static_cast<int> (channel)), numSamples);
 
     juce::dsp::AudioBlock<float> whole (buffer.getArrayOfWritePointers(), numChannels, static_cast<size_t> (numSamples));
     auto dryChannels = dryBlock.getSubsetChannelBlock (0, numChannels);

@@ -185,7 +185,8 @@ private:
 
             const int F = static_cast<int> (read);
             const Sample frac = read - static_cast<Sample> (F);
-            const int F1 = juce::jmin (chorusLineLength - 1, F + 1);
+            // The line is circular: past its last frame the neighbour is its first.
+            const int F1 = F + 1 < chorusLineLength ? F + 1 : F + 1 - chorusLineLength;
 
             const Sample A = tremoloDepthRamp.getNextValue();
             const Sample h = tremoloLfo.processSample();

@@ -60,7 +60,7 @@ enum ContextField : std::int32_t
     inputChannelsField   = 0,   // float* const*: one buffer per input channel
     outputChannelsField  = 1,   // float* const*: one buffer per output channel
     bufferSizeField      = 2,   // int32*: frames in this call
-    bypassField          = 3,   // int32*: the bypass packet (the master bypass value)
+    bypassField          = 3,   // BypassPacket*: the bypass packet
     instanceField        = 4,   // private data: the instance that processes this context
     preparedField        = 5,   // private data: int32 set once the instance is prepared
     meterTapsField       = 6,   // private data: placeholder, the product has no host meters
@@ -74,6 +74,12 @@ enum ContextField : std::int32_t
 constexpr std::int32_t privateDataDefaultOptions = 0;
 constexpr std::int32_t dataInPortDefaultFlag     = 0;
 
+// The bypass packet: the master bypass parameter's current real value as a 4-byte float.
+// As with the parameter itself, 0.5 and above is bypassed.
+using BypassPacket = float;
+constexpr BypassPacket bypassThreshold = 0.5f;
+static_assert (sizeof (BypassPacket) == 4, "the packet is four bytes");
+
 //==============================================================================
 // The process procedure (AAX_CProcessProc) receives an array of pointers to these, one per
 // instance that runs this block, and a pointer just past the last of them.
@@ -82,7 +88,7 @@ struct AlgorithmContext
     float* const* inputChannels;
     float* const* outputChannels;
     std::int32_t* bufferSize;
-    std::int32_t* bypass;
+    BypassPacket* bypass;
     void* instance;
     std::int32_t* prepared;
     void* meterTaps;

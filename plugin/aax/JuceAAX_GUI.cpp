@@ -95,7 +95,8 @@ IACFUnknown* JuceAAX_GUI::Create()
 
 JuceAAX_Processor* JuceAAX_GUI::processorObject() const
 {
-    return dynamic_cast<JuceAAX_Processor*> (EffectParameters());
+    // The host hands out its effect-parameters interface, which need not be our object.
+    return JuceAAX_Processor::fromInterface (EffectParameters());
 }
 
 void JuceAAX_GUI::BuildContent()

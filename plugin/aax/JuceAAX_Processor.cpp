@@ -7,6 +7,7 @@
 #include "aax/AAX_SPlugInChunk.h"
 #include "plugin/aax/AaxChannelLayouts.h"
 
+#include <cmath>
 #include <cstring>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -67,6 +68,30 @@ IACFUnknown* JuceAAX_Processor::Create()
     return static_cast<AAX_IEffectParameters*> (new JuceAAX_Processor());
 }
 
+// Only this object answers the processor's own interface ID; every other ID goes to the base.
+const acfIID JuceAAX_Processor::IID_JuceProcessor = AAX::MakeIID ("6C9A3F0E-2B47-4D81-9E35-A1C4D7B0F263");
+
+AAX_Result JuceAAX_Processor::QueryInterfaceInternal (const acfIID& iid, void** out)
+{
+    if (out != nullptr && IsEqualIID (iid, IID_JuceProcessor))
+        return ProvideInterface (static_cast<AAX_IEffectParameters*> (this), out);
+
+    return AAX_CEffectParameters::QueryInterfaceInternal (iid, out);
+}
+
+JuceAAX_Processor* JuceAAX_Processor::fromInterface (IACFUnknown* object)
+{
+    void* answer = nullptr;
+
+    if (object == nullptr || object->QueryInterface (IID_JuceProcessor, &answer) != 0 || answer == nullptr)
+        return nullptr;
+
+    // The answer is a counted reference to an object that the caller's own reference keeps alive.
+    auto* processor = static_cast<JuceAAX_Processor*> (static_cast<AAX_IEffectParameters*> (answer));
+    processor->Release();
+    return processor;
+}
+
 //==============================================================================
 AAX_Result JuceAAX_Processor::InitEffect()
 {
@@ -109,6 +134,9 @@ AAX_Result JuceAAX_Processor::preparePlugin()
         controller->QueryInputStemFormat (&inputFormat);
         controller->QueryOutputStemFormat (&outputFormat);
     }
+
+    hostInputChannels = AaxHostConstants::stemFormatChannelCount (inputFormat);
+    hostOutputChannels = AaxHostConstants::stemFormatChannelCount (outputFormat);
 
     auto layout = AaxChannelLayouts::layoutForStemFormats (processor, inputFormat, outputFormat);
 
@@ -362,6 +390,10 @@ AAX_Result JuceAAX_Processor::SetParameterValue (const char* id, double value)
     if (processorParameter == nullptr)
         return AAX_ERROR_INVALID_PARAMETER_ID;
 
+    // A NaN from anywhere changes nothing.
+    if (std::isnan (value))
+        return 0;
+
     value = juce::jlimit (0.0, 1.0, value);
 
     if (auto* parameter = mRegistry.FindParameter (id))
@@ -373,6 +405,10 @@ AAX_Result JuceAAX_Processor::SetParameterValue (const char* id, double value)
 
 AAX_Result JuceAAX_Processor::HostSetParameterValue (const char* id, double value)
 {
+    // Neither stored nor saved: a NaN from the host changes nothing.
+    if (std::isnan (value))
+        return parameterForId (id) != nullptr ? 0 : AAX_ERROR_INVALID_PARAMETER_ID;
+
     const auto result = AAX_CEffectParameters::HostSetParameterValue (id, value);
     setProcessorParameter (id, value);
     return result;
@@ -428,31 +464,51 @@ void JuceAAX_Processor::processContexts (void* const* contextsBegin, const void*
         JuceAAX_Processor* instance = nullptr;
         std::memcpy (&instance, context->instance, sizeof (instance));
 
-        if (instance == nullptr || context->prepared == nullptr || *context->prepared == 0)
+        if (instance == nullptr)
             continue;
 
-        instance->process (context->inputChannels, context->outputChannels, *context->bufferSize,
-                           context->bypass != nullptr && *context->bypass != 0);
+        const auto frames = *context->bufferSize;
+
+        if (context->prepared == nullptr || *context->prepared == 0)
+        {
+            instance->clearHostOutputs (context->outputChannels, frames);
+            continue;
+        }
+
+        // The packet holds the bypass parameter's real value; the parameter's own rule applies.
+        const bool bypass = context->bypass != nullptr && *context->bypass >= AaxHostConstants::bypassThreshold;
+
+        if (! instance->process (context->inputChannels, context->outputChannels, frames, bypass))
+            instance->clearHostOutputs (context->outputChannels, frames);
     }
 }
 
-void JuceAAX_Processor::process (const float* const* inputs, float* const* outputs, int frames, bool bypass)
+void JuceAAX_Processor::clearHostOutputs (float* const* outputs, int frames) const noexcept
+{
+    if (outputs == nullptr || frames <= 0)
+        return;
+
+    // The host's list has as many buffers as its current output layout has channels.
+    for (int i = 0; i < hostOutputChannels.load(); ++i)
+        if (outputs[i] != nullptr)
+            juce::FloatVectorOperations::clear (outputs[i], frames);
+}
+
+bool JuceAAX_Processor::process (const float* const* inputs, float* const* outputs, int frames, bool bypass)
 {
     auto& processor = getPluginInstance();
     const auto numIns = processor.getTotalNumInputChannels();
     const auto numOuts = processor.getTotalNumOutputChannels();
 
-    if (frames <= 0 || outputs == nullptr || (numIns > 0 && inputs == nullptr))
-        return;
+    // The processor's buses must be the host's lists, or its buffers would run past them.
+    if (frames <= 0 || outputs == nullptr || (numIns > 0 && inputs == nullptr)
+        || numIns != hostInputChannels.load() || numOuts != hostOutputChannels.load())
+        return false;
 
     const juce::ScopedLock callbackLock (processor.getCallbackLock());
 
     if (processor.isSuspended() || ! isPrepared)
-    {
-        for (int i = 0; i < numOuts; ++i)
-            juce::FloatVectorOperations::clear (outputs[i], frames);
-        return;
-    }
+        return false;
 
     if (frames != lastBufferSize)
     {
@@ -468,7 +524,7 @@ void JuceAAX_Processor::process (const float* const* inputs, float* const* outpu
     const auto numChannels = juce::jmax (numIns, numOuts);
 
     if (numChannels == 0 || numChannels >= channelPointerCount)
-        return;
+        return false;
 
     auto** channels = channelPointers.get();
 
@@ -494,6 +550,8 @@ void JuceAAX_Processor::process (const float* const* inputs, float* const* outpu
         processor.processBlockBypassed (buffer, midiBuffer);
     else
         processor.processBlock (buffer, midiBuffer);
+
+    return true;
 }
 
 //==============================================================================
@@ -551,6 +609,10 @@ AAX_Result JuceAAX_Processor::WriteChunk (AAX_CTypeID chunkId, AAX_SPlugInChunk*
     // The host sizes the chunk from its size request on this thread; without one there is
     // nothing of known size to write.
     if (! block.isValid)
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+
+    // The record holds only as many data bytes as the host says it gave.
+    if (chunk->fSize < 0 || (size_t) chunk->fSize < block.data.getSize())
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
 
     chunk->fSize = (int32_t) block.data.getSize();

@@ -27,6 +27,13 @@ public:
 
     // The creation procedure registered for the effect-parameters kind.
     static IACFUnknown* Create();
+
+    // The interface by which the plug-in's other objects reach this one through the host: no
+    // other object answers it, so a host's own object is never taken for ours.
+    static const acfIID IID_JuceProcessor;
+    AAX_Result QueryInterfaceInternal (const acfIID& iid, void** out) override;
+    // The processor behind an effect-parameters interface, or null when it is not ours.
+    static JuceAAX_Processor* fromInterface (IACFUnknown* object);
     // The product's processor, made as the AAX wrapper type; on the message thread.
     static std::unique_ptr<juce::AudioProcessor> createProductProcessor();
     // The process procedure registered with every component.
@@ -70,7 +77,9 @@ public:
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
 
 private:
-    void process (const float* const* inputs, float* const* outputs, int frames, bool bypass);
+    // False when the block was not processed; the caller then clears the host's outputs.
+    bool process (const float* const* inputs, float* const* outputs, int frames, bool bypass);
+    void clearHostOutputs (float* const* outputs, int frames) const noexcept;
     AAX_Result preparePlugin();
     void prepareProcessor (double rate, int blockSize);
     void addAudioProcessorParameters();
@@ -104,6 +113,8 @@ private:
     int lastBufferSize = AaxHostConstants::maxHostBlockFrames;
     int maxBufferSize = AaxHostConstants::maxHostBlockFrames;
     bool isPrepared = false;
+    // The host's current stem formats' channel counts: the lengths of its buffer lists.
+    std::atomic<int> hostInputChannels { 0 }, hostOutputChannels { 0 };
     std::atomic<int32_t> stateChangeCount { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceAAX_Processor)

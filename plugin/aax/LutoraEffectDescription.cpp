@@ -46,7 +46,7 @@ namespace
         component.AddInputField (inputChannelsField);
         component.AddOutputField (outputChannelsField);
         component.AddBufferLengthField (bufferSizeField);
-        component.AddDataInField (bypassField, sizeof (int32_t), dataInPortDefaultFlag);
+        component.AddDataInField (bypassField, sizeof (BypassPacket), dataInPortDefaultFlag);
         component.AddPrivateField (instanceField, sizeof (void*), privateDataDefaultOptions);
         component.AddPrivateField (preparedField, sizeof (int32_t), privateDataDefaultOptions);
         // The context admits no gaps: fields the product does not use are held by placeholders.

@@ -7,6 +7,7 @@
 #include "aax/AAX_CParameter.h"
 #include <atomic>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -141,7 +142,7 @@ TEST_F (PacketFixture, AfterTheHostObjectsAreReleasedNothingIsPosted)
 TEST (OwnerMutex, TheOwnerPassesThroughAndOnlyTheOutermostLockReleases)
 {
     OwnerMutex mutex;
-    std::atomic<bool> otherHasIt { false };
+    std::atomic<bool> otherIsLocking { false }, otherHasIt { false };
     std::thread other;
     {
         OwnerMutex::ScopedLock outer (&mutex);
@@ -151,11 +152,18 @@ TEST (OwnerMutex, TheOwnerPassesThroughAndOnlyTheOutermostLockReleases)
         }
         EXPECT_TRUE (mutex.IsOwnedByCallingThread());   // the inner lock released nothing
         other = std::thread ([&] {
+            otherIsLocking = true;
             OwnerMutex::ScopedLock lock (&mutex);
             otherHasIt = true;
         });
-        std::this_thread::yield();
+
+        // Once the other thread is inside its lock call, it gets ample time in which a lock
+        // that let it through would have done so.
+        while (! otherIsLocking.load())
+            std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
         EXPECT_FALSE (otherHasIt.load());   // still waiting for the outer lock
+        EXPECT_TRUE (mutex.IsOwnedByCallingThread());
     }
     other.join();
     EXPECT_TRUE (otherHasIt.load());

@@ -2,6 +2,8 @@
 
 #include "plugin_host/BuiltVst3.h"
 
+#include <gmock/gmock.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -112,97 +114,134 @@ TEST (AaxAudio, NaNFromAPreviousPlugInDoesNotCrashTheProcess)
     input.data[1][200] = std::numeric_limits<float>::infinity();
     instance->process (input.in(), output.out(), 256);
 
+    Level badBlock;
+    badBlock.add (output, 256);
+    EXPECT_TRUE (badBlock.finite) << "the block that brought the bad samples";
+
+    Level later;
     for (int block = 1; block < 20; ++block)
     {
         fillTone (input, block * 256, 48000.0);
         instance->process (input.in(), output.out(), 256);
+        later.add (output, 256);
     }
 
-    SUCCEED() << "the instance kept processing";
+    EXPECT_TRUE (later.finite);
+    EXPECT_GT (later.energy[0] + later.energy[1], 0.1) << "the plug-in sounds again";
+}
+
+// A context that the instance does not process (its layout refused since the host changed it)
+// leaves no stale samples in the host's outputs: every channel of the host's current output
+// layout is cleared, and nothing past the end of the host's list is written.
+TEST (AaxAudio, AContextTheInstanceSkipsHasItsOutputsCleared)
+{
+    auto instance = LoadedAaxPlugin::get().makeInstance();
+    PlanarAudio input (2, 256), stereoOut (2, 256);
+    fillTone (input, 0, 48000.0);
+    instance->process (input.in(), stereoOut.out(), 256);
+
+    instance->changeStemFormats (LoadedAaxPlugin::stereo, LoadedAaxPlugin::mono);
+    ASSERT_TRUE (instance->prepareContext());
+
+    PlanarAudio monoOut (1, 256);
+    for (auto& v : monoOut.data[0])
+        v = 42.0f;
+
+    instance->process (input.in(), monoOut.out(), 256);
+
+    EXPECT_THAT (monoOut.data[0], ::testing::Each (0.0f));
+    EXPECT_TRUE (instance->outputGuardUntouched()) << "written past the host's one output";
 }
 
 // The AAX build and the VST3 build carry the same processor: for the same state and the same
-// input their outputs agree to within 1e-4 (-80 dB below full scale) on every sample.
+// input their outputs agree to within 1e-4 (-80 dB below full scale) on every sample, with
+// every section on, the modulation in either of its modes.
 TEST (AaxAudio, MatchesTheVst3BuildForTheSameState)
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
     constexpr float tolerance = 1.0e-4f;
 
-    auto vst3 = loadBuiltVst3();
-    ASSERT_NE (vst3.instance, nullptr) << "could not load " << LUTORA_VST3_BUNDLE;
-    auto& reference = *vst3.instance;
-
-    auto aax = LoadedAaxPlugin::get().makeInstance (rate);
-    const auto ids = aax->parameterIds();
-    const auto expected = expectedProductParameters();
-    auto& referenceParameters = reference.getParameters();
-    ASSERT_GE (referenceParameters.size(), (int) expected.size());
-
-    // A state away from the defaults: every parameter moved and every switch on, except the
-    // modulation: its oscillator's phase depends on the moment each instance's message thread
-    // applied its rate, which no two instances share.
-    for (size_t i = 0; i < expected.size(); ++i)
+    for (const double modMode : { 0.0, 1.0 })
     {
-        ASSERT_EQ (referenceParameters[(int) i]->getName (64).toStdString(), expected[i].name);
-        auto value = legalProductValue ((int) i, std::fmod (0.31 + 0.17 * (double) i, 1.0));
+        SCOPED_TRACE (modMode == 0.0 ? "chorus" : "tremolo");
+        auto vst3 = loadBuiltVst3();
+        ASSERT_NE (vst3.instance, nullptr) << "could not load " << LUTORA_VST3_BUNDLE;
+        auto& reference = *vst3.instance;
 
-        if (expected[i].steps == 2)
-            value = expected[i].id == "ModPower" ? 0.0 : 1.0;
+        auto aax = LoadedAaxPlugin::get().makeInstance (rate);
+        const auto ids = aax->parameterIds();
+        const auto expected = expectedProductParameters();
+        auto& referenceParameters = reference.getParameters();
+        ASSERT_GE (referenceParameters.size(), (int) expected.size());
 
-        aax->parameters()->HostSetParameterValue (ids[i].c_str(), value);
-        referenceParameters[(int) i]->setValueNotifyingHost ((float) value);
+        // The AAX instance was prepared at its initialisation, before the host set any value;
+        // the reference is prepared first as well, for the block size it is played with. Then
+        // both get a state away from the defaults: every parameter moved and every switch on.
+        reference.setRateAndBufferSizeDetails (rate, blockSize);
+        reference.prepareToPlay (rate, blockSize);
+
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            ASSERT_EQ (referenceParameters[(int) i]->getName (64).toStdString(), expected[i].name);
+            auto value = legalProductValue ((int) i, std::fmod (0.31 + 0.17 * (double) i, 1.0));
+
+            if (expected[i].id == "ModMode")
+                value = modMode;
+            else if (expected[i].steps == 2)
+                value = 1.0;
+
+            aax->parameters()->HostSetParameterValue (ids[i].c_str(), value);
+            referenceParameters[(int) i]->setValueNotifyingHost ((float) value);
+        }
+
+        PlanarAudio silence (2, blockSize), aaxOut (2, blockSize);
+        juce::AudioBuffer<float> referenceBuffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        // Both builds rebuild their impulse response on their own message thread after being
+        // prepared: give both the time, processing silence as a host does meanwhile.
+        const auto warmUpEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds (warmUpMilliseconds);
+        int warmUpBlocks = 0;
+
+        while (std::chrono::steady_clock::now() < warmUpEnd || warmUpBlocks < 400)
+        {
+            aax->process (silence.in(), aaxOut.out(), blockSize);
+            referenceBuffer.clear();
+            reference.processBlock (referenceBuffer, midi);
+            ++warmUpBlocks;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        }
+
+        PlanarAudio input (2, blockSize);
+        float largestDifference = 0.0f, peak = 0.0f;
+
+        for (int block = 0; block < 200; ++block)
+        {
+            fillTone (input, (int64_t) block * blockSize, rate);
+            aax->process (input.in(), aaxOut.out(), blockSize);
+
+            for (int c = 0; c < 2; ++c)
+                referenceBuffer.copyFrom (c, 0, input.data[(size_t) c].data(), blockSize);
+
+            reference.processBlock (referenceBuffer, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto a = aaxOut.data[(size_t) c][(size_t) i];
+                    const auto b = referenceBuffer.getSample (c, i);
+                    largestDifference = std::max (largestDifference, std::abs (a - b));
+                    peak = std::max (peak, std::abs (b));
+                }
+        }
+
+        reference.releaseResources();
+        RecordProperty (modMode == 0.0 ? "largestDifferenceChorus" : "largestDifferenceTremolo", std::to_string (largestDifference));
+
+        EXPECT_GT (peak, 0.01f) << "the state lets the signal through";
+        EXPECT_LE (largestDifference, tolerance) << "peak " << peak;
     }
-
-    reference.setRateAndBufferSizeDetails (rate, blockSize);
-    reference.prepareToPlay (rate, blockSize);
-
-    PlanarAudio silence (2, blockSize), aaxOut (2, blockSize);
-    juce::AudioBuffer<float> referenceBuffer (2, blockSize);
-    juce::MidiBuffer midi;
-
-    // Both builds rebuild their impulse response on their own message thread after being
-    // prepared: give both the time, processing silence as a host does meanwhile.
-    const auto warmUpEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds (warmUpMilliseconds);
-    int warmUpBlocks = 0;
-
-    while (std::chrono::steady_clock::now() < warmUpEnd || warmUpBlocks < 400)
-    {
-        aax->process (silence.in(), aaxOut.out(), blockSize);
-        referenceBuffer.clear();
-        reference.processBlock (referenceBuffer, midi);
-        ++warmUpBlocks;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-
-    PlanarAudio input (2, blockSize);
-    float largestDifference = 0.0f, peak = 0.0f;
-
-    for (int block = 0; block < 200; ++block)
-    {
-        fillTone (input, (int64_t) block * blockSize, rate);
-        aax->process (input.in(), aaxOut.out(), blockSize);
-
-        for (int c = 0; c < 2; ++c)
-            referenceBuffer.copyFrom (c, 0, input.data[(size_t) c].data(), blockSize);
-
-        reference.processBlock (referenceBuffer, midi);
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const auto a = aaxOut.data[(size_t) c][(size_t) i];
-                const auto b = referenceBuffer.getSample (c, i);
-                largestDifference = std::max (largestDifference, std::abs (a - b));
-                peak = std::max (peak, std::abs (b));
-            }
-    }
-
-    reference.releaseResources();
-    RecordProperty ("largestDifference", std::to_string (largestDifference));
-
-    EXPECT_GT (peak, 0.01f) << "the state lets the signal through";
-    EXPECT_LE (largestDifference, tolerance) << "peak " << peak;
 }
 
 TEST (AaxAudio, ALayoutTheProductDoesNotOfferIsRefusedAtInitialisation)

@@ -4,8 +4,10 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 using namespace AcfHost;
 
@@ -179,9 +181,14 @@ TEST (AaxChunks, MalformedChunksChangeNothing)
         instance->answerAutomationRequests();
         EXPECT_EQ (valuesOf (*instance), before);
 
-        AAX_CBoolean same = 1;
+        // A broken parameter chunk never matches the instance, whose values all differ from
+        // the defaults; a cut-off copy of the good chunk may still hold some of them.
         if (c.chunkId == controlsChunk)
-            instance->parameters()->CompareActiveChunk (reinterpret_cast<const ChunkHeader*> (c.record.data()), &same);
+        {
+            AAX_CBoolean same = 1;
+            EXPECT_EQ (instance->parameters()->CompareActiveChunk (reinterpret_cast<const ChunkHeader*> (c.record.data()), &same), 0);
+            EXPECT_EQ (same, 0);
+        }
     }
 
     // Random records of every length stay inside their data.
@@ -210,4 +217,93 @@ TEST (AaxChunks, AreNotWrittenWithoutASizeRequest)
         std::vector<uint8_t> record (sizeof (ChunkHeader) + 65536, 0);
         EXPECT_EQ (instance->parameters()->WriteChunk (chunkId, reinterpret_cast<ChunkHeader*> (record.data())), -20008);
     }
+}
+
+// A host gives the chunk record the size that its size request answered. A record that states
+// less than the chunk needs is refused, and not one byte of it is written: neither the header
+// nor the data.
+TEST (AaxChunks, ARecordSmallerThanTheChunkIsRefusedAndLeftAsItWas)
+{
+    auto instance = LoadedAaxPlugin::get().makeInstance();
+    setDistinctValues (*instance);
+
+    for (const auto chunkId : { controlsChunk, stateChunk })
+    {
+        int32_t size = 0;
+        ASSERT_EQ (instance->parameters()->GetChunkByteSize (chunkId, &size), 0);
+        ASSERT_GT (size, 8);
+
+        for (const int32_t stated : { 0, 4, size - 1 })
+        {
+            SCOPED_TRACE (std::to_string (chunkId) + " stated " + std::to_string (stated) + " of " + std::to_string (size));
+            ASSERT_EQ (instance->parameters()->GetChunkByteSize (chunkId, &size), 0);
+
+            std::vector<uint8_t> record (sizeof (ChunkHeader) + (size_t) size, 0xA5);
+            auto* header = reinterpret_cast<ChunkHeader*> (record.data());
+            header->chunkId = chunkId;
+            header->dataSize = stated;
+            const auto before = record;
+
+            EXPECT_EQ (instance->parameters()->WriteChunk (chunkId, header), -20008);
+            EXPECT_EQ (record, before);
+        }
+
+        // The size asked for is enough.
+        AAX_Result result = -1;
+        EXPECT_FALSE (instance->saveChunk (chunkId, &result).empty());
+        EXPECT_EQ (result, 0);
+    }
+}
+
+// Hosts call chunk operations on one instance from several threads at once: here one saves both
+// chunks while another compares and saves the parameter chunk. Every call answers as it would
+// alone.
+TEST (AaxChunks, SavingAndComparingOnTwoThreadsAtOnce)
+{
+    auto instance = LoadedAaxPlugin::get().makeInstance();
+    setDistinctValues (*instance);
+    instance->answerAutomationRequests();
+
+    const auto controls = instance->saveChunk (controlsChunk);
+    const auto state = instance->saveChunk (stateChunk);
+    ASSERT_FALSE (controls.empty());
+    ASSERT_FALSE (state.empty());
+
+    constexpr int rounds = 300;
+    std::atomic<int> wrongSaves { 0 }, wrongComparisons { 0 }, ready { 0 };
+
+    auto waitForBoth = [&]
+    {
+        ++ready;
+        while (ready.load() < 2)
+            std::this_thread::yield();
+    };
+
+    std::thread saver ([&]
+    {
+        waitForBoth();
+        for (int i = 0; i < rounds; ++i)
+        {
+            if (instance->saveChunk (controlsChunk) != controls) ++wrongSaves;
+            if (instance->saveChunk (stateChunk) != state) ++wrongSaves;
+        }
+    });
+
+    std::thread comparer ([&]
+    {
+        waitForBoth();
+        for (int i = 0; i < rounds; ++i)
+        {
+            AAX_CBoolean same = 0;
+            const auto result = instance->parameters()->CompareActiveChunk (reinterpret_cast<const ChunkHeader*> (controls.data()), &same);
+            if (result != 0 || same != 1) ++wrongComparisons;
+            if (instance->saveChunk (controlsChunk) != controls) ++wrongSaves;
+        }
+    });
+
+    saver.join();
+    comparer.join();
+
+    EXPECT_EQ (wrongSaves.load(), 0);
+    EXPECT_EQ (wrongComparisons.load(), 0);
 }

@@ -1,5 +1,7 @@
 #include "AaxPluginFixture.h"
 
+#include "tools/acfhost/ForeignEffectParameters.h"
+
 using namespace AcfHost;
 
 // The editor in a real X11 window: these tests need the display that xvfb-run provides.
@@ -29,6 +31,8 @@ protected:
 
 TEST_F (AaxEditor, SitsInsideTheHostWindowAtItsDefaultSizeUntilDetached)
 {
+    const auto xErrorsBefore = AcfEditorView::xErrorCount();
+
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE ("attach " + std::to_string (round + 1));
@@ -45,6 +49,7 @@ TEST_F (AaxEditor, SitsInsideTheHostWindowAtItsDefaultSizeUntilDetached)
 
     ViewSize size { -1.0f, -1.0f };
     EXPECT_EQ (view->gui()->QueryViewSize (&size), -20004) << "no editor while detached";
+    EXPECT_EQ (AcfEditorView::xErrorCount(), xErrorsBefore) << "X errors while the editor came and went";
 }
 
 TEST_F (AaxEditor, HighlightsOnlyWhileTheEditorExists)
@@ -83,6 +88,38 @@ TEST_F (AaxEditor, KeepsWorkingWhileTheAudioRuns)
             instance->parameters()->HostSetParameterValue ("MicPos", block / 200.0);
     }
 
+    EXPECT_GT (view->childWindowCount (true), 0);
+    EXPECT_EQ (view->detach(), 0);
+}
+
+// A host may answer the GUI's request for the effect parameters with an object of its own,
+// without C++ type data. The GUI reaches its processor only through an interface that the
+// plug-in's own object answers; with the host's object it builds no editor and answers as
+// without one, and it keeps no reference to the object when released.
+TEST_F (AaxEditor, AHostsOwnEffectParametersObjectGetsNoEditor)
+{
+    ForeignEffectParameters foreign;
+    auto other = LoadedAaxPlugin::get().makeInstance();
+    other->instanceHost().setEffectParameters (&foreign);
+
+    {
+        AcfEditorView foreignView (LoadedAaxPlugin::get().effect(), *other);
+        ASSERT_EQ (foreignView.initialiseResult(), 0);
+        ASSERT_TRUE (foreignView.openWindow (1000, 500));
+
+        EXPECT_EQ (foreignView.attach(), 0);
+        EXPECT_EQ (foreignView.childWindowCount (false), 0);
+
+        ViewSize size { -1.0f, -1.0f };
+        EXPECT_EQ (foreignView.gui()->QueryViewSize (&size), -20004);
+        EXPECT_EQ (foreignView.gui()->HighlightControl ("InLevel", 1, 0), -20004);
+        EXPECT_EQ (foreignView.detach(), 0);
+    }
+
+    EXPECT_EQ (foreign.referenceCount(), 0);
+
+    // The plug-in's own object still gets its editor.
+    ASSERT_EQ (view->attach(), 0);
     EXPECT_GT (view->childWindowCount (true), 0);
     EXPECT_EQ (view->detach(), 0);
 }

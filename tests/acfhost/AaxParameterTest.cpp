@@ -6,11 +6,24 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace AcfHost;
 
 namespace
 {
+// A block of 256 frames with a different tone in each channel.
+PlanarAudio twoTones()
+{
+    PlanarAudio audio (2, 256);
+    for (int i = 0; i < 256; ++i)
+    {
+        audio.data[0][(size_t) i] = 0.5f * std::sin (0.05f * (float) i);
+        audio.data[1][(size_t) i] = 0.25f * std::cos (0.11f * (float) i);
+    }
+    return audio;
+}
+
 int32_t changeCount (AcfEffectInstance& instance)
 {
     int32_t changes = -1;
@@ -166,12 +179,7 @@ TEST (AaxParameters, MasterBypassTravelsAsAPacketAndPassesTheInputThrough)
     auto instance = LoadedAaxPlugin::get().makeInstance();
     auto& host = instance->instanceHost();
 
-    PlanarAudio input (2, 256), output (2, 256);
-    for (int i = 0; i < 256; ++i)
-    {
-        input.data[0][(size_t) i] = 0.5f * std::sin (0.05f * (float) i);
-        input.data[1][(size_t) i] = 0.25f * std::cos (0.11f * (float) i);
-    }
+    PlanarAudio input = twoTones(), output (2, 256);
 
     instance->process (input.in(), output.out(), 256);
     ASSERT_EQ (host.packetCounts[3], 1) << "a new packet is sent once";
@@ -189,4 +197,74 @@ TEST (AaxParameters, MasterBypassTravelsAsAPacketAndPassesTheInputThrough)
 
     instance->process (input.in(), output.out(), 256);
     EXPECT_EQ (host.packetCounts[3], 2) << "an unchanged value sends no packet";
+}
+
+// The bypass packet holds the master bypass parameter's real value as a 4-byte float, and the
+// audio follows the parameter's own rule: 0.5 and above is bypassed. Whatever else arrives
+// (a value below a half, NaN) leaves the audio processed.
+TEST (AaxParameters, TheBypassPacketIsReadAsAFloatWithTheParametersRule)
+{
+    struct Case { const char* name; float packet; bool bypassed; };
+    const Case cases[] { { "0", 0.0f, false }, { "0.3", 0.3f, false }, { "0.49", 0.49f, false },
+                         { "0.5", 0.5f, true }, { "1", 1.0f, true }, { "NaN", std::numeric_limits<float>::quiet_NaN(), false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto instance = LoadedAaxPlugin::get().makeInstance();
+        auto& host = instance->instanceHost();
+
+        PlanarAudio input = twoTones(), output (2, 256);
+
+        // The first block sends the packet that every new instance owes the host.
+        instance->process (input.in(), output.out(), 256);
+        ASSERT_EQ (host.packetCounts[3], 1);
+
+        host.packets[3].assign (sizeof (float), 0);
+        std::memcpy (host.packets[3].data(), &c.packet, sizeof (float));
+
+        for (int block = 0; block < 4; ++block)
+            instance->process (input.in(), output.out(), 256);
+
+        if (c.bypassed)
+            EXPECT_EQ (output.data, input.data);
+        else
+            EXPECT_NE (output.data, input.data) << "processed, not bypassed";
+    }
+}
+
+// A NaN from the host changes nothing: the parameter keeps its value, and the chunks that a
+// new instance is restored from carry no NaN. Out-of-range and infinite values are clamped.
+TEST (AaxParameters, ANaNFromTheHostChangesNothing)
+{
+    auto& plugin = LoadedAaxPlugin::get();
+    auto instance = plugin.makeInstance();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+
+    instance->parameters()->HostSetParameterValue ("InLevel", 0.25);
+    instance->parameters()->HostSetParameterValue ("OutLevel", 0.75);
+    const auto inLevel = instance->value ("InLevel");
+    const auto outLevel = instance->value ("OutLevel");
+
+    instance->parameters()->HostSetParameterValue ("InLevel", nan);
+    instance->parameters()->SetParameterValue ("OutLevel", nan);
+    instance->answerAutomationRequests();
+    EXPECT_EQ (instance->value ("InLevel"), inLevel);
+    EXPECT_EQ (instance->value ("OutLevel"), outLevel);
+
+    auto restored = plugin.makeInstance();
+    EXPECT_EQ (restored->loadChunk (LoadedAaxPlugin::controlsChunk, instance->saveChunk (LoadedAaxPlugin::controlsChunk)), 0);
+    EXPECT_EQ (restored->loadChunk (LoadedAaxPlugin::stateChunk, instance->saveChunk (LoadedAaxPlugin::stateChunk)), 0);
+    restored->answerAutomationRequests();
+    EXPECT_EQ (restored->value ("InLevel"), inLevel);
+    EXPECT_EQ (restored->value ("OutLevel"), outLevel);
+
+    for (const double v : { 1.5, std::numeric_limits<double>::infinity() })
+    {
+        instance->parameters()->HostSetParameterValue ("InLevel", v);
+        EXPECT_EQ (instance->value ("InLevel"), 1.0) << v;
+    }
+
+    instance->parameters()->HostSetParameterValue ("InLevel", -std::numeric_limits<double>::infinity());
+    EXPECT_EQ (instance->value ("InLevel"), 0.0);
 }

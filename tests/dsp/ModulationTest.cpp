@@ -116,7 +116,9 @@ TEST (ModulationStage, ChorusDelaySweepsFrom13To27MillisecondsAtFullDepth)
         std::vector<float> signal (2 * 4000, 0.0f);
         signal[0] = 1.0f;
         run (m, signal);
-        const int expected = (int) std::ceil (881 - sweep);
+        // A delay of 572.3 samples: frame 572 already takes 0.7 of the impulse, read between
+        // the line's last frame and its first.
+        const int expected = (int) std::floor (881 - sweep);
         EXPECT_EQ (onsetAfter (signal, 0), expected);
         EXPECT_NEAR (expected / rate, 0.013, 0.0002);
     }

@@ -86,6 +86,10 @@ TEST (SignalChainInput, NonFiniteInputIsSilenceSoTheNextBlockIsFiniteAgain)
 
         EXPECT_TRUE (finiteIn (out, 0, start));
 
+        // The block that brought the bad values is finite as well: the power crossfade's dry
+        // term takes them as silence too.
+        EXPECT_TRUE (finiteIn (out, start, maximumBlock)) << "the block with the bad input";
+
         for (int b = badBlock + 1; b < blocks; ++b)
         {
             const auto from = b * maximumBlock;
@@ -94,6 +98,69 @@ TEST (SignalChainInput, NonFiniteInputIsSilenceSoTheNextBlockIsFiniteAgain)
         }
 
         EXPECT_GT (peakOf (out, (blocks - 5) * maximumBlock, 5 * maximumBlock), 0.01f);
+    }
+}
+
+// Switched off, the processor passes its input through: finite samples exactly as they came,
+// NaN and infinity as silence.
+TEST (SignalChainInput, SwitchedOffNonFiniteInputStillComesOutAsSilence)
+{
+    ChainRig rig (everySectionOn());
+    ASSERT_TRUE (rig.isReady());
+    rig.set ("power", 0.0f);
+    rig.runSilence (maximumBlock * 8);
+
+    auto input = noise (2, 4 * maximumBlock, 0.25f);
+    input.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    input.setSample (1, maximumBlock + 7, -std::numeric_limits<float>::infinity());
+    for (int i = 0; i < maximumBlock; ++i)
+        input.setSample (1, 2 * maximumBlock + i, std::numeric_limits<float>::infinity());
+
+    const auto out = rig.run (input);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            const auto in = input.getSample (c, i);
+            ASSERT_EQ (out.getSample (c, i), std::isfinite (in) ? in : 0.0f) << "channel " << c << " sample " << i;
+        }
+}
+
+// The chorus line's length follows the host's maximum block size. Its read between the line's
+// last frame and its first must not depend on that length, so instances prepared for small and
+// large blocks sound the same to within the read position's float rounding.
+TEST (SignalChainModulation, OutputDoesNotDependOnThePreparedBlockSize)
+{
+    constexpr int hostBlock = 64;
+    const auto settings = with (everySectionOn(), { { "ModMode", 0.0f }, { "ModDepth", 10.0f }, { "ModRate", 3.0f } });
+    const auto input = noise (2, (int) sampleRate, 0.25f);
+    juce::AudioBuffer<float> first;
+
+    for (const int prepared : { 64, 512, 8192 })
+    {
+        SCOPED_TRACE ("prepared for " + std::to_string (prepared) + " frames");
+        ChainRig rig (settings, prepared);
+        ASSERT_TRUE (rig.isReady());
+
+        // The same start for every instance, however long each waited for its response.
+        rig.get().reset();
+        rig.runSilence (2 * (int) sampleRate);
+        const auto out = rig.run (input, hostBlock);
+        ASSERT_TRUE (finiteIn (out, 0, out.getNumSamples()));
+
+        if (first.getNumSamples() == 0)
+        {
+            first = out;
+            EXPECT_GT (peakOf (out, 0, out.getNumSamples()), 0.01f);
+            continue;
+        }
+
+        float largest = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                largest = juce::jmax (largest, std::abs (out.getSample (c, i) - first.getSample (c, i)));
+
+        EXPECT_LE (largest, 1.0e-5f);
     }
 }
 

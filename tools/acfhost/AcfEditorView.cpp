@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace AcfHost
@@ -17,12 +18,24 @@ namespace
 
     // As every host does: X errors of the host's or a plug-in's requests are counted, not fatal
     // (Xlib's own handler would end the process), and Xlib is told that threads share it.
+    // On a desktop the window manager has named the properties it keeps on top-level windows
+    // long before a host starts; a bare X server knows none of them, so the host names them
+    // itself, on a connection it keeps for its life, before any GUI of a plug-in exists.
     void prepareX11Once()
     {
         static const bool prepared = []
         {
             XInitThreads();
             XSetErrorHandler ([] (Display*, XErrorEvent*) -> int { ++xErrors; return 0; });
+
+            if (auto* d = XOpenDisplay (nullptr))
+            {
+                for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "WM_STATE" })
+                    XInternAtom (d, name, False);
+
+                XSync (d, False);
+            }
+
             return true;
         }();
         (void) prepared;
@@ -33,6 +46,9 @@ int AcfEditorView::xErrorCount()          { return xErrors.load(); }
 
 AcfEditorView::AcfEditorView (const EffectDescription& effect, AcfEffectInstance& owner) : instance (owner)
 {
+    if (std::getenv ("DISPLAY") != nullptr)
+        prepareX11Once();
+
     auto procedure = effect.creationProcs.find (guiKind);
 
     if (procedure == effect.creationProcs.end() || procedure->second == nullptr)

@@ -14,6 +14,7 @@ namespace
 
     constexpr int32_t inputStemFormatProperty = 51, outputStemFormatProperty = 52;
     constexpr uint32_t effectParametersKind = 0;
+    constexpr float guardValue = 42.0f;
 }
 
 AcfEffectInstance::AcfEffectInstance (FakeHost& h, const EffectDescription& e, double sampleRate,
@@ -68,6 +69,19 @@ void AcfEffectInstance::release()
     }
 }
 
+void AcfEffectInstance::changeStemFormats (int32_t inputStemFormat, int32_t outputStemFormat)
+{
+    instanceHostObject->inputStemFormat = inputStemFormat;
+    instanceHostObject->outputStemFormat = outputStemFormat;
+    inputCount = channelCount (inputStemFormat);
+    outputCount = channelCount (outputStemFormat);
+}
+
+bool AcfEffectInstance::outputGuardUntouched() const
+{
+    return std::all_of (outputGuard.begin(), outputGuard.end(), [] (float v) { return v == guardValue; });
+}
+
 bool AcfEffectInstance::prepareContext()
 {
     if (matchingComponent == nullptr || effectParameters == nullptr)
@@ -80,7 +94,8 @@ bool AcfEffectInstance::prepareContext()
     contextFields.assign ((size_t) highestField + 1, nullptr);
     fieldStorage.assign ((size_t) highestField + 1, {});
     inputPointers.assign ((size_t) inputCount, nullptr);
-    outputPointers.assign ((size_t) outputCount, nullptr);
+    outputGuard.assign (8192, guardValue);
+    outputPointers.assign ((size_t) outputCount + 1, outputGuard.data());
 
     for (auto& field : matchingComponent->fields)
     {

@@ -29,6 +29,12 @@ public:
     void process (const float* const* inputs, float* const* outputs, int frames);
     int numInputs() const noexcept                      { return inputCount; }
     int numOutputs() const noexcept                     { return outputCount; }
+    // The host changes the instance's stem formats (as after a track's layout change); the
+    // context keeps its fields, and prepareContext() asks the plug-in again.
+    void changeStemFormats (int32_t inputStemFormat, int32_t outputStemFormat);
+    // The host's output list ends after numOutputs() buffers; the plug-in must never reach the
+    // guard buffer that follows them in memory.
+    bool outputGuardUntouched() const;
 
     // Parameters as the host sees them.
     std::vector<std::string> parameterIds() const;
@@ -60,6 +66,7 @@ private:
     std::vector<std::vector<uint8_t>> fieldStorage;
     std::vector<const float*> inputPointers;
     std::vector<float*> outputPointers;
+    std::vector<float> outputGuard;
     int32_t frameCount = 0;
 };
 } // namespace AcfHost

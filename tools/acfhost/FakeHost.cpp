@@ -483,6 +483,7 @@ IACFUnknown* FakeInstanceHost::unknown()        { return &impl->unknown; }
 
 void FakeInstanceHost::setEffectParameters (IACFUnknown* parameters)
 {
+    impl->unknown.stopAnswering (Ids::effectParameters);
     impl->unknown.answerWith (Ids::effectParameters, parameters);
 }
 

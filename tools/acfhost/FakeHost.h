@@ -248,6 +248,8 @@ public:
     ~FakeInstanceHost();
 
     IACFUnknown* unknown();
+    // The object answered for the effect-parameters interface from now on (the instance's own,
+    // or another the host hands out instead).
     void setEffectParameters (IACFUnknown* parameters);
 
     double sampleRate;
