@@ -205,6 +205,7 @@ private:
     void changeSettings (Change&& change);
     std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file) const;
     void setParametersToDefaults();
+    void useDefaultsForNonFiniteValues (juce::ValueTree state);
     bool isStateDocument (const juce::XmlElement& xml) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)

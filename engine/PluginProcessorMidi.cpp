@@ -67,7 +67,9 @@ void PluginProcessor::setCurrentProgram (int index)
     {
         if (auto* preset = factoryPresets[index - 1]; preset != nullptr && isStateDocument (*preset))
         {
-            valueTreeState.state = juce::ValueTree::fromXml (*preset);
+            auto state = juce::ValueTree::fromXml (*preset);
+            useDefaultsForNonFiniteValues (state);
+            valueTreeState.state = state;
             return;
         }
     }

@@ -1,10 +1,15 @@
 #include "engine/PluginProcessor.h"
 
+#include <cmath>
+
 namespace CA
 {
 namespace
 {
     const juce::Identifier versionProperty ("version");
+    const juce::Identifier parameterNodeType ("PARAM");
+    const juce::Identifier parameterIdProperty ("id");
+    const juce::Identifier parameterValueProperty ("value");
 }
 
 bool PluginProcessor::isStateDocument (const juce::XmlElement& xml) const
@@ -20,8 +25,28 @@ void PluginProcessor::initDefaultState()
     valueTreeState.state = tree;
 }
 
+void PluginProcessor::useDefaultsForNonFiniteValues (juce::ValueTree state)
+{
+    // The parameter tree clamps a stored value into its range, but NaN passes any clamp and would
+    // reach the host, the sound and every later save. A value that is no finite number is one
+    // the state cannot use: its parameter takes its default, as when the value is missing.
+    for (auto child : state)
+    {
+        if (! child.hasType (parameterNodeType) || ! child.hasProperty (parameterValueProperty))
+            continue;
+
+        if (std::isfinite (static_cast<double> (child[parameterValueProperty])))
+            continue;
+
+        if (auto* parameter = valueTreeState.getParameter (child[parameterIdProperty].toString()))
+            child.setProperty (parameterValueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+    }
+}
+
 void PluginProcessor::replaceState (const juce::ValueTree& newState)
 {
+    useDefaultsForNonFiniteValues (newState);
+
     // Plain assignments, unlike the parameter tree's own replace: the undo history stays.
     extensionState.setTree (newState);
     valueTreeState.state = newState;

@@ -580,6 +580,10 @@ void LutoraEditor::labelTextChanged (juce::Label* label)
 
         const auto& id = valueLabels[j].parameterID;
 
+        // A typed value is one undo step of its own, so that it does not join the last knob's;
+        // it has no host gesture, the label being nothing a host sees touched.
+        lutoraProcessor.undoManager.beginNewTransaction();
+
         // A note name selects its choice; "1/4" read as a number would pick choice 1.
         if (j == Layout::LabelIndex::delayNote || j == Layout::LabelIndex::modRateNote)
         {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -398,6 +399,54 @@ TEST (MicSection, SelectionChangedFromOtherThreadsWhileAudioRuns)
     EXPECT_LE (s.section.getNumRebuilds(), 200);
     EXPECT_GE (s.section.getNumLoads(), 1);
     EXPECT_LE (s.section.getNumLoads(), s.section.getNumRebuilds());
+}
+
+// A Linux VST3 host moves the message thread to its own UI thread when it attaches its run loop
+// to the editor (and the plug-in takes it back when the host lets go). A request is posted only
+// from the thread that is the message thread at that moment; any other thread, the one that
+// used to be it included, only raises the flag.
+TEST (MicSection, RequestsFollowTheMessageThreadWhenItMoves)
+{
+    LoadedSection s;
+    s.prepare (44100.0);
+    pumpMessages();
+    ASSERT_FALSE (s.section.isUpdatePending());
+
+    std::promise<void> moved, askedFromTheOldThread;
+    bool postedFromTheNewThread = false;
+
+    std::thread hostUiThread ([&]
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        moved.set_value();
+        askedFromTheOldThread.get_future().wait();
+
+        s.select (1, 0.3f, 0.8f);
+        postedFromTheNewThread = s.section.isUpdatePending();
+    });
+
+    moved.get_future().wait();
+    s.select (0, 0.5f, 0.5f);
+    const auto postedFromTheOldThread = s.section.isUpdatePending();
+    s.section.cancelPendingUpdate();   // so the next answer is the new thread's own
+    askedFromTheOldThread.set_value();
+    hostUiThread.join();
+
+    // The message loop comes back here, and with it the rebuild of the latest selection.
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+    EXPECT_FALSE (postedFromTheOldThread) << "a thread that is no longer the message thread posted a message";
+    EXPECT_TRUE (postedFromTheNewThread) << "the message thread only raised the flag";
+
+    for (int i = 0; i < 50 && s.section.getNumRebuilds() == 0; ++i)
+    {
+        pumpMessages();
+        juce::Thread::sleep (5);
+    }
+
+    EXPECT_GE (s.section.getNumRebuilds(), 1);
+    ASSERT_TRUE (s.waitUntilPlaying (fullLength));
+    expectPlays (s, pzMid, pzSide, 0.3f, 0.8f);
 }
 
 TEST (MicSection, ChannelsBeyondTheStereoPairPassUntouched)

@@ -1,3 +1,4 @@
+#include "ChainFixture.h"
 #include "EngineFixtures.h"
 
 #include "engine/LutoraParameters.h"
@@ -272,4 +273,81 @@ TEST_F (ProcessorState, ReplaceStateKeepsTheUndoHistoryButResetClearsIt)
 
     processor.resetToDefaults();
     EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+// A stored value that is no finite number ("nan" as a broken float prints, or "inf") cannot be
+// used: its parameter takes its default, as when the value is missing, and nothing of it reaches
+// the host, the sound or a state saved afterwards.
+TEST (RestoredState, NonFiniteStoredValuesAreIgnoredAndEachParameterTakesItsDefault)
+{
+    ChainTest::ChainRig rig ({});
+    ASSERT_TRUE (rig.isReady());
+    auto& processor = rig.get();
+    const auto defaultState = processor.createStateXml();
+
+    const auto input = ChainTest::tone (2, 22050, 440.0, 0.25);
+    const auto measure = [&]
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        const auto out = rig.run (input);
+        return std::pair { ChainTest::allFinite (out), ChainTest::rms (out, 0, 11025, 11025) };
+    };
+
+    measure();
+    const auto [referenceFinite, referenceRms] = measure();
+    ASSERT_TRUE (referenceFinite);
+    ASSERT_GT (referenceRms, 0.05);
+
+    // A level, a plain knob, the tempo-synced delay time and modulation note, the power switch
+    // and a choice.
+    const char* ids[] { "InLevel", "Grit", "DelayTime", "ModRateNote", "power", "MicType" };
+    const char* storedTexts[] { "nan", "NaN", "inf", "-inf" };
+
+    for (const auto* id : ids)
+    {
+        auto& p = parameter (processor, id);
+        const auto defaultText = p.getText (p.getDefaultValue(), 1024);
+        const auto defaultPlain = p.convertFrom0to1 (p.getDefaultValue());
+
+        for (const auto* stored : storedTexts)
+        {
+            SCOPED_TRACE (juce::String (id) + " stored as \"" + stored + "\"");
+
+            // Away from the default first, so that the restore has to bring it back.
+            p.setValueNotifyingHost (p.getDefaultValue() < 0.5f ? 0.9f : 0.1f);
+
+            auto document = std::make_unique<juce::XmlElement> (*defaultState);
+            auto* param = document->getChildByAttribute ("id", id);
+            ASSERT_NE (param, nullptr);
+            param->setAttribute ("value", stored);
+            const auto b = block (*document);
+            processor.setStateInformation (b.getData(), static_cast<int> (b.getSize()));
+
+            // What a host reads: the normalised value and its text.
+            EXPECT_FLOAT_EQ (p.getValue(), p.getDefaultValue());
+            EXPECT_EQ (p.getCurrentValueAsText(), defaultText);
+
+            // The state saved next carries the default, and no parameter without a number.
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            const auto savedXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+            ASSERT_NE (savedXml, nullptr);
+
+            for (auto* child : savedXml->getChildWithTagNameIterator ("PARAM"))
+                EXPECT_TRUE (std::isfinite (child->getDoubleAttribute ("value")))
+                    << child->getStringAttribute ("id") << " saved as " << child->getStringAttribute ("value");
+
+            ASSERT_NE (savedXml->getChildByAttribute ("id", id), nullptr);
+            EXPECT_NEAR (savedXml->getChildByAttribute ("id", id)->getDoubleAttribute ("value"), defaultPlain,
+                         1.0e-4 * juce::jmax (1.0, std::abs ((double) defaultPlain)));
+
+            // And the sound is the default sound.
+            if (juce::String (stored) == "nan")
+            {
+                const auto [finite, outputRms] = measure();
+                EXPECT_TRUE (finite);
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (outputRms), juce::Decibels::gainToDecibels (referenceRms), 1.0);
+            }
+        }
+    }
 }

@@ -466,3 +466,63 @@ TEST_F (PresetWindow, BankBsSoundNeverLandsInBankAsPresetAcrossAnEditorReopen)
     MessagePump::run (800);
     EXPECT_NEAR (comp->getValue(), 0.3f, 0.01f) << "bank A does not hold Rock any more";
 }
+
+//==============================================================================
+#include "engine/LutoraAudioProcessor.h"
+#include "engine/PresetFile.h"
+
+// A Linux VST3 host that attaches its run loop to the editor makes its own UI thread the
+// plug-in's message thread from then on. A program change arriving on that thread afterwards
+// must still load the preset mapped to it.
+TEST (EditorWindow, ProgramChangeLoadsItsPresetAfterTheEditorWasOpened)
+{
+    LUTORA_REQUIRE_DISPLAY();
+
+    TemporaryHome home;   // the settings file with the program mapping lands in here
+
+    // Presets and mapping written by the product's own code, as the preset bar and the
+    // program-change dialog write them: program 2 before the editor opens, program 3 after.
+    const auto mapPreset = [&] (int program, float comp)
+    {
+        const auto preset = home.documents().getChildFile ("Program " + juce::String (program) + ".xml");
+        LutoraAudioProcessor author;
+        auto& parameter = *author.valueTreeState.getParameter ("Comp");
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (comp));
+        EXPECT_TRUE (CA::PresetFile::write (*author.createStateXml(), preset));
+        author.setProgramChangePath (program, preset.getFullPathName());
+    };
+
+    mapPreset (2, 55.0f);
+    mapPreset (3, 80.0f);
+
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
+
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (48000.0, 512);
+
+    auto* comp = parameterNamed (plugin, LutoraParameters::find ("Comp")->name);
+    ASSERT_NE (comp, nullptr);
+    const auto compRange = LutoraParameters::find ("Comp")->range();
+    ASSERT_NEAR (comp->getValue(), compRange.convertTo0to1 (30.0f), 0.01f);
+
+    const auto compReads = [&] (float plain)
+    {
+        return MessagePump::until ([&] { return std::abs (comp->getValue() - compRange.convertTo0to1 (plain)) < 0.01f; }, 5000);
+    };
+
+    // Without an editor the plug-in's own thread runs its messages, and the preset loads.
+    plugin.setCurrentProgram (2);
+    ASSERT_TRUE (compReads (55.0f)) << "program 2 did not load its preset; Comp reads " << comp->getValue();
+
+    auto editor = openEditorWindow (plugin);
+    ASSERT_NE (editor, nullptr);
+
+    plugin.setCurrentProgram (3);   // on the host's UI thread, as a host's program menu does
+    EXPECT_TRUE (compReads (80.0f))
+        << "program 3 did not load its preset once the editor had been opened; Comp reads " << comp->getValue();
+
+    editor.reset();
+    MessagePump::run (200);
+}

@@ -1,9 +1,13 @@
+#include "KnobDrag.h"
+#include "TreeFlush.h"
 #include "engine/LutoraAudioProcessor.h"
 #include "support/TemporaryHome.h"
 #include "ui/views/ImageResizeView.h"
 #include "ui/views/ParametersComponent.h"
 
 #include <gtest/gtest.h>
+
+using KnobDrag::dragUp;
 
 namespace
 {
@@ -32,45 +36,11 @@ protected:
         return p.convertFrom0to1 (p.getValue());
     }
 
-    // The parameter tree writes parameter values, and so its undo actions, from its own timer:
-    // pump the message loop until the tree holds the value.
     bool waitUntilTreeHolds (const juce::String& id, float value)
     {
-        const auto holds = [&]
-        {
-            const auto node = processor.valueTreeState.state.getChildWithProperty ("id", id);
-            return std::abs ((float) node.getProperty ("value") - value) < 1.0e-3f;
-        };
-
-        for (int i = 0; i < 500 && ! holds(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-        return holds();
+        return TreeFlush::waitUntilTreeHolds (processor.valueTreeState, id, value);
     }
 };
-
-juce::MouseEvent mouseEventAt (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, 1,
-             position != downPosition };
-}
-
-// Presses the mouse in the middle of the slider, moves it up by pixels in steps, releases it.
-void dragUp (juce::Slider& slider, float pixels)
-{
-    const auto start = slider.getLocalBounds().getCentre().toFloat();
-    slider.mouseDown (mouseEventAt (slider, start, start));
-
-    for (int step = 1; step <= 4; ++step)
-        slider.mouseDrag (mouseEventAt (slider, start.translated (0.0f, -pixels * (float) step / 4.0f), start));
-
-    slider.mouseUp (mouseEventAt (slider, start.translated (0.0f, -pixels), start));
-}
 
 // Records, when it goes, how many bindings its view still held.
 struct ProbeSlider : public CA::SliderEx

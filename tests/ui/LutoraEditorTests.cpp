@@ -1,4 +1,6 @@
 #include "EditorFixture.h"
+#include "KnobDrag.h"
+#include "TreeFlush.h"
 
 #include "engine/TempoTables.h"
 #include "ui/LutoraPanelLayout.h"
@@ -426,4 +428,80 @@ TEST_F (MainView, EveryControlDrawsWithTheProductLookInsideThePlainFrame)
 
     for (auto* button : { &v.switches[0], &v.switchLeds[5], &v.arrows[3], &v.powerLeds[1] })
         EXPECT_TRUE (productLook (*button));
+}
+
+namespace
+{
+    // What a host hears of one parameter through the processor's listener interface, as the
+    // plug-in wrappers hear it.
+    struct HostGestures : juce::AudioProcessorListener
+    {
+        explicit HostGestures (int index) : parameterIndex (index) {}
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            values += index == parameterIndex ? 1 : 0;
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+        {
+            begins += index == parameterIndex ? 1 : 0;
+        }
+
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+        {
+            ends += index == parameterIndex ? 1 : 0;
+        }
+
+        int parameterIndex;
+        int begins = 0, ends = 0, values = 0;
+    };
+}
+
+TEST_F (MainView, ClosingTheEditorWhileAKnobIsHeldEndsTheHostsGesture)
+{
+    HostGestures host (parameter ("Grit").getParameterIndex());
+    processor.addListener (&host);
+    openEditor();
+
+    auto& grit = knob ("Grit");
+    KnobDrag::pressAndDragUp (grit, 60.0f);
+    ASSERT_EQ (host.begins, 1);
+    ASSERT_GT (host.values, 0);
+    EXPECT_EQ (host.ends, 0) << "the knob is still held";
+
+    // The window closes under the held mouse button; the release then reaches nothing.
+    editor.reset();
+    pumpMessages();
+
+    EXPECT_EQ (host.begins, 1);
+    EXPECT_EQ (host.ends, 1) << "the host was left with an open change gesture";
+    processor.removeListener (&host);
+}
+
+TEST_F (MainView, OneUndoAfterATypedValueRevertsOnlyTheTypedValue)
+{
+    openEditor();
+    auto& v = view();
+    const auto midBefore = plain ("DIMid");
+    const auto gritBefore = plain ("Grit");
+    processor.undoManager.clearUndoHistory();
+
+    KnobDrag::dragUp (knob ("DIMid"), 60.0f);
+    const auto midAfter = plain ("DIMid");
+    ASSERT_GT (midAfter, midBefore + 1.0f);
+    ASSERT_TRUE (TreeFlush::waitUntilTreeHolds (processor.valueTreeState, "DIMid", midAfter));
+
+    label (v, "Grit").setText ("42", juce::sendNotificationSync);
+    ASSERT_NEAR (plain ("Grit"), 42.0f, 1.0e-3f);
+    ASSERT_TRUE (TreeFlush::waitUntilTreeHolds (processor.valueTreeState, "Grit", 42.0f));
+
+    processor.undoManager.undo();
+    EXPECT_NEAR (plain ("Grit"), gritBefore, 1.0e-3f);
+    EXPECT_NEAR (plain ("DIMid"), midAfter, 1.0e-3f) << "one Undo also took back the knob moved before";
+
+    processor.undoManager.undo();
+    EXPECT_NEAR (plain ("DIMid"), midBefore, 1.0e-3f);
 }

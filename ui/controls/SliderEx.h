@@ -19,6 +19,10 @@ public:
     double valueToProportionOfLength (double value) override;
     void mouseDown (const juce::MouseEvent& event) override;
 
+    // Ends a drag in progress as releasing the mouse would, so that the slider's listeners (a
+    // parameter binding ending the host's change gesture) hear of it. Does nothing otherwise.
+    void endDrag();
+
     int frameCount = -1;        // frames in a linear strip; 0 or less: picture height / width
     bool inverted = false;
     bool thumbMode = false;     // a linear slider draws its picture as a thumb

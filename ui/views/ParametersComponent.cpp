@@ -9,6 +9,13 @@ ParametersComponent::ParametersComponent (PluginProcessor* processorToUse)
 
 ParametersComponent::~ParametersComponent()
 {
+    // A knob still held when the view closes would end its drag after its binding has gone,
+    // and the host would stay inside the change gesture (touch and latch automation keep the
+    // parameter touched): every drag ends through its binding first.
+    for (auto* control : controls)
+        if (auto* knob = dynamic_cast<SliderEx*> (control))
+            knob->endDrag();
+
     // A binding listens to its slider: it must go before the slider does.
     attachments.clear();
     spareAttachments.clear();
