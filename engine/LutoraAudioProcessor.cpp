@@ -4,7 +4,6 @@
 #include "engine/ImpulseResponseNames.h"
 #include "engine/LutoraParameters.h"
 #include "engine/TempoTables.h"
-#include "ui/LutoraProcessorEditor.h"
 
 #include "BinaryData.h"
 
@@ -28,13 +27,6 @@ LutoraAudioProcessor::~LutoraAudioProcessor()
 {
     stopTimer();
     cancelPendingUpdate();
-}
-
-juce::AudioProcessorEditor* LutoraAudioProcessor::createEditor()
-{
-    auto* editor = new LutoraProcessorEditor (*this);
-    editor->initialise (0, 0);
-    return editor;
 }
 
 bool LutoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -136,30 +128,12 @@ void LutoraAudioProcessor::followHostTempo()
     }
 }
 
-double LutoraAudioProcessor::tempoForNotes()
-{
-    const auto bpm = hostBpm.load (std::memory_order_relaxed);
-
-    // A host that reports no usable tempo gets the usual 120.
-    if (! (bpm >= 0.1))
-    {
-        hostBpm.store (LutoraConstants::defaultHostBpm, std::memory_order_relaxed);
-        return LutoraConstants::defaultHostBpm;
-    }
-
-    return bpm;
-}
-
 float LutoraAudioProcessor::modulationPeriodForNote (int index)
 {
-    const auto bpm = tempoForNotes();
-    const auto period = static_cast<float> (TempoTables::tempoRatioForIndex (index) * 60.0 * 4.0 / bpm);
-    return juce::jlimit (1.0f / LutoraConstants::maxModRate, 1.0f / LutoraConstants::minModRate, period);
+    return TempoTables::modulationPeriodForNote (index, hostBpm);
 }
 
 float LutoraAudioProcessor::delayTimeForNote (int index)
 {
-    const auto bpm = tempoForNotes();
-    const auto period = static_cast<float> (TempoTables::noteLengthForIndex (index) * 240.0 / bpm);
-    return juce::jmin (LutoraConstants::maxDelaySeconds, juce::jmax (0.0f, period));
+    return TempoTables::delayTimeForNote (index, hostBpm);
 }

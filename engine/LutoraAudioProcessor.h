@@ -23,7 +23,7 @@ public:
     bool acceptsMidi() const override                           { return false; }
     bool producesMidi() const override                          { return false; }
     bool hasEditor() const override                             { return true; }
-    juce::AudioProcessorEditor* createEditor() override;
+    juce::AudioProcessorEditor* createEditor() override;   // defined beside the editor, in ui/
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void releaseResources() override                            {}
     juce::String getStateTypeName() const override              { return "Lutora"; }
@@ -37,7 +37,8 @@ public:
     void timerCallback() override;
 
     //==============================================================================
-    // Tempo-synced times in seconds for an entry of the tempo tables, at the host's tempo.
+    // Tempo-synced times in seconds for an entry of the tempo tables, at the host's tempo
+    // (the arithmetic lives with the tables).
     float modulationPeriodForNote (int index);
     float delayTimeForNote (int index);
 
@@ -56,11 +57,10 @@ protected:
     void followHostTempo();
 
 private:
-    double tempoForNotes();
     void loadImpulseResponseTable();
 
     LutoraSignalChain chain;
-    LutoraParameterMapping mapping { *this, chain };
+    LutoraParameterMapping mapping { *this, hostBpm, chain };
 
     // Set by the audio thread, taken by the timer: posting a message from the audio thread
     // would lock and may allocate.

@@ -1,7 +1,8 @@
 #include "engine/LutoraParameterMapping.h"
 
-#include "engine/LutoraAudioProcessor.h"
 #include "engine/LutoraStageTargets.h"
+#include "engine/PluginProcessor.h"
+#include "engine/TempoTables.h"
 #include "engine/dsp/InterleavedBuffer.h"
 #include "engine/dsp/FilterDesigns.h"
 
@@ -112,7 +113,7 @@ void LutoraParameterMapping::applyModulation()
 {
     auto& p = processor;
     const auto rate = p.getParameterBool ("ModSync")
-                        ? 1.0f / p.modulationPeriodForNote (p.getParameterChoiceIndex ("ModRateNote"))
+                        ? 1.0f / TempoTables::modulationPeriodForNote (p.getParameterChoiceIndex ("ModRateNote"), tempo)
                         : p.getParameterFloat ("ModRate");
 
     chain.setModulation (rate, p.getParameterBool ("ModPower"), p.getParameterChoiceIndex ("ModMode"),
@@ -155,7 +156,7 @@ void LutoraParameterMapping::applyDelayTime()
 {
     auto& p = processor;
     const auto ms = p.getParameterBool ("DelaySync")
-                      ? 1000.0f * p.delayTimeForNote (p.getParameterChoiceIndex ("DelayNote"))
+                      ? 1000.0f * TempoTables::delayTimeForNote (p.getParameterChoiceIndex ("DelayNote"), tempo)
                       : p.getParameterFloat ("DelayTime");
 
     const auto rate = chain.getDelaySampleRate();

@@ -3,8 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 
-class LutoraAudioProcessor;
+namespace CA { class PluginProcessor; }
 class LutoraStageTargets;
 
 // Turns a parameter change into the targets of the stage it drives. Every branch re-reads the
@@ -13,8 +14,16 @@ class LutoraStageTargets;
 class LutoraParameterMapping
 {
 public:
-    LutoraParameterMapping (LutoraAudioProcessor& source, LutoraStageTargets& targets) noexcept
-        : processor (source), chain (targets) {}
+    // Reads the parameters from the processor and the tempo-synced times at the host tempo in
+    // hostBpm, which the processor keeps.
+    LutoraParameterMapping (const CA::PluginProcessor& parameters, std::atomic<double>& hostBpm,
+                            LutoraStageTargets& targets) noexcept
+        : processor (parameters), tempo (hostBpm), chain (targets) {}
+
+    // The same for the product processor, or one derived from it, with the host tempo it keeps.
+    template <typename ProductProcessor>
+    LutoraParameterMapping (ProductProcessor& source, LutoraStageTargets& targets) noexcept
+        : LutoraParameterMapping (source, source.hostBpm, targets) {}
 
     // Returns false when the ID drives no stage.
     bool apply (const juce::String& parameterID);
@@ -30,6 +39,7 @@ private:
     void applyNotch();
     void applyDelayTime();
 
-    LutoraAudioProcessor& processor;
+    const CA::PluginProcessor& processor;
+    std::atomic<double>& tempo;
     LutoraStageTargets& chain;
 };

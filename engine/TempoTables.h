@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 
 // Note values offered by the tempo-synced delay and modulation. Each label has its value next
 // to it so that the DSP never has to read a number back out of a label.
@@ -45,4 +46,10 @@ namespace TempoTables
     // Value of an entry, with the index clamped into the table.
     float noteLengthForIndex (int index) noexcept;
     float tempoRatioForIndex (int index) noexcept;
+
+    // Tempo-synced times in seconds for an entry of the tables, at the tempo in hostBpm and
+    // within the delay's and the modulation's ranges. A host that reports no usable tempo gets
+    // the usual 120, which is stored back in hostBpm.
+    float modulationPeriodForNote (int index, std::atomic<double>& hostBpm) noexcept;
+    float delayTimeForNote (int index, std::atomic<double>& hostBpm) noexcept;
 }

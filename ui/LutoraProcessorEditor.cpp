@@ -16,6 +16,15 @@ namespace
     }
 }
 
+// The processor's editor is made here, beside the editor, so that the engine needs nothing
+// from the editor's side.
+juce::AudioProcessorEditor* LutoraAudioProcessor::createEditor()
+{
+    auto* editor = new LutoraProcessorEditor (*this);
+    editor->initialise (0, 0);
+    return editor;
+}
+
 LutoraProcessorEditor::LutoraProcessorEditor (LutoraAudioProcessor& p)
     : CA::PluginEditor (p),
       lutoraProcessor (p),
