@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "aax/AAX_CEffectParameters.h"
-#include "aax/AAX_CLinearTaperDelegate.h"
-#include "aax/AAX_CNumberDisplayDelegate.h"
-#include "aax/AAX_CParameter.h"
+#include "aax/effect/AAX_CEffectParameters.h"
+#include "aax/effect/AAX_CLinearTaperDelegate.h"
+#include "aax/effect/AAX_CNumberDisplayDelegate.h"
+#include "aax/effect/AAX_CParameter.h"
 
 #include <memory>
 #include <string>

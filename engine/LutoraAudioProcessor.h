@@ -3,7 +3,7 @@
 #include "engine/LutoraConstants.h"
 #include "engine/LutoraParameterMapping.h"
 #include "engine/LutoraSignalChain.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #include "engine/LutoraParameterMapping.h"
 
 #include "engine/LutoraStageTargets.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "engine/TempoTables.h"
 #include "engine/dsp/InterleavedBuffer.h"
 #include "engine/dsp/FilterDesigns.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ParameterText.h"
+#include "engine/processor/ParameterText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "hosting/CabinetPanel.h"
 
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "hosting/UserIrElement.h"
 #include "ui/dialogs/FileChooserComponent.h"
 #include "ui/dialogs/ManageDialogComponent.h"

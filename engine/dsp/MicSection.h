@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ImpulseResponseNames.h"
-#include "engine/MessageThreadCheck.h"
+#include "engine/processor/MessageThreadCheck.h"
 #include "engine/dsp/ControlHandoff.h"
 #include "engine/dsp/IrGrid.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "aax/AAX.h"
-#include "aax/AAX_VPropertyMap.h"
-#include "aax/AAX_VViewContainer.h"
+#include "aax/module/AAX.h"
+#include "aax/host/AAX_VPropertyMap.h"
+#include "aax/host/AAX_VViewContainer.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@
 // and its objects use. The plug-in's adapter and the test host in tools/acfhost both read this
 // header, so the two cannot drift apart. The binary form of the calls (IDs by reference,
 // 32-bit results, UTF-8 texts, creation procedures returning objects with count 0, flags as
-// 32-bit integers) is the library's, written down in aax/AAX.h.
+// 32-bit integers) is the library's, written down in aax/module/AAX.h.
 //
 // Values marked "our choice" are not fixed by anything the plug-in or the library knows of
 // the host; they are chosen here once, and a build for a real host would replace them.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "aax/AAX_CEffectGUI.h"
+#include "aax/effect/AAX_CEffectGUI.h"
 #include "plugin/aax/PluginMessageThread.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

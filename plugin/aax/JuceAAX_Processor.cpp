@@ -1,10 +1,10 @@
 #include "plugin/aax/JuceAAX_Processor.h"
 
-#include "aax/AAX_CLinearTaperDelegate.h"
-#include "aax/AAX_CNumberDisplayDelegate.h"
-#include "aax/AAX_CParameter.h"
-#include "aax/AAX_Errors.h"
-#include "aax/AAX_SPlugInChunk.h"
+#include "aax/effect/AAX_CLinearTaperDelegate.h"
+#include "aax/effect/AAX_CNumberDisplayDelegate.h"
+#include "aax/effect/AAX_CParameter.h"
+#include "aax/common/AAX_Errors.h"
+#include "aax/effect/AAX_SPlugInChunk.h"
 #include "plugin/aax/AaxChannelLayouts.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "aax/AAX_CEffectParameters.h"
+#include "aax/effect/AAX_CEffectParameters.h"
 #include "plugin/aax/AaxHostConstants.h"
 #include "plugin/aax/PluginMessageThread.h"
 

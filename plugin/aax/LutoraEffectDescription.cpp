@@ -1,7 +1,7 @@
 #include "plugin/aax/LutoraEffectDescription.h"
 
-#include "aax/AAX_Errors.h"
-#include "aax/AAX_Exports.h"
+#include "aax/common/AAX_Errors.h"
+#include "aax/module/AAX_Exports.h"
 
 #include "plugin/aax/AaxChannelLayouts.h"
 #include "plugin/aax/AaxHostConstants.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "aax/AAX_VCollection.h"
+#include "aax/host/AAX_VCollection.h"
 
 // The plug-in's description of itself, run by the module's registration entry point: the
 // effect's names and category, its two creation procedures, one component per supported

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/LutoraAudioProcessor.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // document that loads and changes the sound.
 #include "ChainFixture.h"
 
-#include "engine/PresetFile.h"
+#include "engine/processor/PresetFile.h"
 
 #include <set>
 

@@ -4,7 +4,7 @@
 // offer declared non-blocking.
 #include <gtest/gtest.h>
 
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>
 

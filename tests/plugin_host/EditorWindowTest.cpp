@@ -469,7 +469,7 @@ TEST_F (PresetWindow, BankBsSoundNeverLandsInBankAsPresetAcrossAnEditorReopen)
 
 //==============================================================================
 #include "engine/LutoraAudioProcessor.h"
-#include "engine/PresetFile.h"
+#include "engine/processor/PresetFile.h"
 
 // A Linux VST3 host that attaches its run loop to the editor makes its own UI thread the
 // plug-in's message thread from then on. A program change arriving on that thread afterwards

@@ -6,8 +6,8 @@
 // ID below is written here from the host interface itself, so that the host does not confirm
 // the library's own declarations.
 
-#include "aax/AAX.h"
-#include "aax/AAX_IString.h"
+#include "aax/module/AAX.h"
+#include "aax/common/AAX_IString.h"
 
 #include <cstdint>
 

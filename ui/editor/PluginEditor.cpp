@@ -1,6 +1,6 @@
 #include "ui/editor/PluginEditor.h"
 
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "ui/editor/Panel.h"
 #include "ui/maillist/MailListComponent.h"
 #include "ui/presets/ToolBar.h"

@@ -1,6 +1,6 @@
 #include "ui/menu/CustomListSideView.h"
 
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/settings/SettingAudioDialog.h"
 

@@ -1,6 +1,6 @@
 #include "ui/menu/ListSideView.h"
 
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "platform/DesktopOpener.h"
 #include "platform/SystemFolders.h"
 #include "ui/dialogs/RunningCallback.h"

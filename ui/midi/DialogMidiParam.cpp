@@ -1,6 +1,6 @@
 #include "ui/midi/DialogMidiParam.h"
 
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "ui/dialogs/DialogComponent.h"
 #include "ui/menu/ListSideView.h"
 #include "ui/midi/MidiDialogParts.h"

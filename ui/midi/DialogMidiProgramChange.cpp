@@ -1,6 +1,6 @@
 #include "ui/midi/DialogMidiProgramChange.h"
 
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/menu/ListSideView.h"
 #include "ui/midi/MidiDialogParts.h"

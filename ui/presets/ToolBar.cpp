@@ -1,7 +1,7 @@
 #include "ui/presets/ToolBar.h"
 
-#include "engine/PluginProcessor.h"
-#include "engine/PresetFile.h"
+#include "engine/processor/PluginProcessor.h"
+#include "engine/processor/PresetFile.h"
 #include "ui/dialogs/FileChooserComponent.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/lookandfeel/AlertIcons.h"

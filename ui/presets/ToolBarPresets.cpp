@@ -2,8 +2,8 @@
 // deleting and following "CurrentPreset".
 #include "ui/presets/ToolBar.h"
 
-#include "engine/PluginProcessor.h"
-#include "engine/PresetFile.h"
+#include "engine/processor/PluginProcessor.h"
+#include "engine/processor/PresetFile.h"
 #include "platform/DesktopOpener.h"
 #include "platform/SystemFolders.h"
 #include "platform/Trash.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "ui/dialogs/ManageDialogComponent.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>

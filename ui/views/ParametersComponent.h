@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "ui/controls/SliderEx.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the AAX library's tests.
 #include "FakeHost.h"
-#include "aax/AAX_Exports.h"
+#include "aax/module/AAX_Exports.h"
 #include <functional>
 
 namespace aaxtest

@@ -1,8 +1,8 @@
 #pragma once
 // An automation delegate that records what parameters tell it and, like a host, can answer a
 // value request by setting the value back.
-#include "aax/AAX_IParameter.h"
-#include "aax/AAX_VAutomationDelegate.h"
+#include "aax/effect/AAX_IParameter.h"
+#include "aax/host/AAX_VAutomationDelegate.h"
 #include <string>
 #include <vector>
 

@@ -1,9 +1,9 @@
 #pragma once
 // An effect-parameters object as a plug-in builds one: it adds its parameters in InitEffect.
-#include "aax/AAX_CEffectParameters.h"
-#include "aax/AAX_CLinearTaperDelegate.h"
-#include "aax/AAX_CNumberDisplayDelegate.h"
-#include "aax/AAX_CParameter.h"
+#include "aax/effect/AAX_CEffectParameters.h"
+#include "aax/effect/AAX_CLinearTaperDelegate.h"
+#include "aax/effect/AAX_CNumberDisplayDelegate.h"
+#include "aax/effect/AAX_CParameter.h"
 #include "FakeHost.h"
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,0 +1,263 @@
+#include "engine/processor/ParameterText.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ParameterText
+{
+namespace
+{
+    // Reads a number at the start of text; returns the characters it used (0 when none).
+    int scanNumber (juce::String::CharPointerType p)
+    {
+        int length = 0;
+        // Only ever looks one character past what matched, at most at the terminating zero.
+        auto peek = [&] (int offset) { return *(p + offset); };
+
+        if (peek (length) == '+' || peek (length) == '-')
+            ++length;
+
+        int digits = 0;
+        while (juce::CharacterFunctions::isDigit (peek (length))) { ++length; ++digits; }
+
+        if (peek (length) == '.')
+        {
+            ++length;
+            while (juce::CharacterFunctions::isDigit (peek (length))) { ++length; ++digits; }
+        }
+
+        if (digits == 0)
+            return 0;
+
+        if (peek (length) == 'e' || peek (length) == 'E')
+        {
+            int exponent = length + 1;
+            if (peek (exponent) == '+' || peek (exponent) == '-')
+                ++exponent;
+
+            if (juce::CharacterFunctions::isDigit (peek (exponent)))
+            {
+                while (juce::CharacterFunctions::isDigit (peek (exponent)))
+                    ++exponent;
+                length = exponent;
+            }
+        }
+
+        return length;
+    }
+
+    // The number right after a one-letter prefix such as "L", "N" or "H", and what follows it.
+    std::optional<float> numberAfterPrefix (const juce::String& text, juce::String& rest)
+    {
+        auto afterLetter = text.substring (1).trimStart();
+        auto p = afterLetter.getCharPointer();
+        const auto used = scanNumber (p);
+
+        if (used == 0)
+            return std::nullopt;
+
+        rest = afterLetter.substring (used).trimStart();
+        return parseLeadingNumber (afterLetter);
+    }
+
+    juce::juce_wchar upperFirst (const juce::String& text)
+    {
+        return juce::CharacterFunctions::toUpperCase (text[0]);
+    }
+
+    std::optional<float> parseMicPosition (const juce::String& text)
+    {
+        if (text.startsWithIgnoreCase ("hole"))
+            return 0.0f;
+
+        juce::String rest;
+
+        switch (upperFirst (text))
+        {
+            case 'N':   // nearer the neck: "N83 H17"
+                if (auto n = numberAfterPrefix (text, rest))
+                    return -std::abs (*n) / 100.0f;
+                return std::nullopt;
+
+            case 'H':   // "H60 B40": the B figure is the value, the H figure its complement
+                if (auto h = numberAfterPrefix (text, rest))
+                {
+                    if (upperFirst (rest) == 'B')
+                    {
+                        juce::String ignored;
+                        if (auto b = numberAfterPrefix (rest, ignored))
+                            return std::abs (*b) / 100.0f;
+                    }
+
+                    return (100.0f - std::abs (*h)) / 100.0f;
+                }
+                return std::nullopt;
+
+            case 'B':
+                if (auto b = numberAfterPrefix (text, rest))
+                    return std::abs (*b) / 100.0f;
+                return std::nullopt;
+
+            default:
+                return parseLeadingNumber (text);
+        }
+    }
+
+    std::optional<float> parsePan (const juce::String& text)
+    {
+        if (text.startsWith ("<") || text.equalsIgnoreCase ("c") || text.equalsIgnoreCase ("center"))
+            return 0.0f;
+
+        juce::String rest;
+        const auto first = upperFirst (text);
+
+        if (first == 'L' || first == 'R')
+        {
+            if (auto n = numberAfterPrefix (text, rest))
+                return (first == 'L' ? -1.0f : 1.0f) * std::abs (*n) / 100.0f;
+            return std::nullopt;
+        }
+
+        auto number = parseLeadingNumber (text);
+        if (! number)
+            return std::nullopt;
+
+        // "16 R" / "50 L": percent with a side after it; a bare number is the raw value.
+        const auto side = upperFirst (text.substring (scanNumber (text.getCharPointer())).trimStart());
+        if (side == 'R')  return std::abs (*number) / 100.0f;
+        if (side == 'L')  return -std::abs (*number) / 100.0f;
+        return number;
+    }
+}
+
+// The value as shown with one decimal, in tenths: thresholds compare what the user sees, so a
+// stepped value that lands a hair beside its step (14.900001 for 14.9) reads as its step.
+static int shownTenths (float value)    { return juce::roundToInt (value * 10.0f); }
+
+juce::String decibelText (float value)
+{
+    return shownTenths (value) < -1190 ? juce::String ("-oo") : juce::String (value, 1) + " dB";
+}
+
+juce::String micPositionText (float value)
+{
+    const auto a = std::abs (value);
+    const auto n = juce::roundToInt (a * 100.0f);
+    const auto h = juce::roundToInt ((1.0f - a) * 100.0f);
+
+    if (a < 0.01f)
+        return "Hole";
+
+    return value < 0.0f ? "N" + juce::String (n) + " H" + juce::String (h)
+                        : "H" + juce::String (h) + " B" + juce::String (n);
+}
+
+juce::String panText (float value)
+{
+    const auto n = juce::roundToInt (std::abs (value) * 100.0f);
+
+    if (std::abs (value) < 0.01f)
+        return "<0>";
+
+    return value < 0.0f ? "L " + juce::String (n) : juce::String (n) + " R";
+}
+
+juce::String lowCutText (float value)
+{
+    return value < 11.0f ? juce::String ("Off") : juce::String (value, 1) + " Hz";
+}
+
+juce::String highCutText (float value)
+{
+    return value > 21000.0f ? juce::String ("Off") : juce::String (value, 1) + " Hz";
+}
+
+juce::String notchQText (float value)
+{
+    return shownTenths (value) > 149 ? juce::String ("Notch") : juce::String (value, 1);
+}
+
+juce::String oneDecimalText (float value)    { return juce::String (value, 1); }
+juce::String plainNumberText (float value)   { return juce::String (value); }
+
+std::function<juce::String (float, int)> makeValueToText (Style style)
+{
+    auto ignoringLength = [] (juce::String (*fn) (float))
+    {
+        return std::function<juce::String (float, int)> ([fn] (float v, int) { return fn (v); });
+    };
+
+    switch (style)
+    {
+        case Style::decibel:      return ignoringLength (decibelText);
+        case Style::micPosition:  return ignoringLength (micPositionText);
+        case Style::pan:          return ignoringLength (panText);
+        case Style::lowCut:       return ignoringLength (lowCutText);
+        case Style::highCut:      return ignoringLength (highCutText);
+        case Style::notchQ:       return ignoringLength (notchQText);
+        case Style::oneDecimal:   return ignoringLength (oneDecimalText);
+        case Style::plainNumber:  return ignoringLength (plainNumberText);
+        case Style::framework:    break;
+    }
+
+    return {};
+}
+
+std::optional<float> parseLeadingNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const auto used = scanNumber (trimmed.getCharPointer());
+
+    if (used == 0)
+        return std::nullopt;
+
+    // The framework's reader is locale-independent, unlike strtod under a host's locale.
+    const auto value = trimmed.substring (0, used).getDoubleValue();
+
+    if (! std::isfinite (value) || std::abs (value) > std::numeric_limits<float>::max())
+        return std::nullopt;
+
+    return static_cast<float> (value);
+}
+
+std::optional<float> parseValue (Style style, const juce::String& text, float rangeStart, float rangeEnd)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.isEmpty())
+        return std::nullopt;
+
+    switch (style)
+    {
+        case Style::decibel:
+            if (trimmed.startsWithIgnoreCase ("-oo"))
+                return rangeStart;
+            break;
+
+        case Style::lowCut:
+            if (trimmed.startsWithIgnoreCase ("off"))
+                return rangeStart;
+            break;
+
+        case Style::highCut:
+            if (trimmed.startsWithIgnoreCase ("off"))
+                return rangeEnd;
+            break;
+
+        case Style::notchQ:
+            if (trimmed.startsWithIgnoreCase ("notch"))
+                return rangeEnd;
+            break;
+
+        case Style::micPosition:  return parseMicPosition (trimmed);
+        case Style::pan:          return parsePan (trimmed);
+
+        case Style::framework:
+        case Style::oneDecimal:
+        case Style::plainNumber:
+            break;
+    }
+
+    return parseLeadingNumber (trimmed);
+}
+}
