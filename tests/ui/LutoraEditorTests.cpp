@@ -307,13 +307,16 @@ TEST_F (MainView, SwitchPairsSelectTheirModeAndLightOneLed)
     EXPECT_FALSE (v.switchLeds[0].getToggleState());
     EXPECT_TRUE (v.switchLeds[1].getToggleState());
 
+    // Each click is one undoable step, which the tree records on its own timer: a click
+    // before the tree took the last one would join its step.
+    ASSERT_TRUE (TreeFlush::waitUntilTreeHolds (processor.valueTreeState, "InputMode", 1.0f));
+
     click (v.switchLeds[4]);                // "Tremolo", by its LED
     EXPECT_EQ (plain ("ModMode"), 1.0f);
     EXPECT_TRUE (v.switchLeds[4].getToggleState());
     EXPECT_FALSE (v.switchLeds[3].getToggleState());
 
-    // Each click is one undoable step (the tree records it on its own timer).
-    EditorFixture::pumpMessages (100);
+    ASSERT_TRUE (TreeFlush::waitUntilTreeHolds (processor.valueTreeState, "ModMode", 1.0f));
     processor.undoManager.undo();
     EditorFixture::pumpMessages (100);
     EXPECT_EQ (plain ("ModMode"), 0.0f);
