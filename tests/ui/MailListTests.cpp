@@ -2,6 +2,7 @@
 // user is told for each answer, and that waiting for the network never happens on the message
 // thread.
 #include "engine/LutoraAudioProcessor.h"
+#include "support/HangingNameLookup.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
@@ -225,6 +226,87 @@ TEST (MailListPanel, WaitingForTheServiceNeverHoldsTheMessageThread)
     // Closing cancels the unanswered request instead of waiting for it.
     longestGap = std::max (longestGap, millisecondsOf ([&] { panel.reset(); }));
     EXPECT_LT (longestGap, 100.0) << "the message thread waited for the network";
+}
+
+namespace
+{
+    struct PumpResult
+    {
+        bool conditionHeld;
+        double longestTurnMs;   // the longest the message thread was away from its loop
+    };
+
+    // Runs the message loop until the condition holds, noting how long each turn of it took.
+    PumpResult pumpUntil (const std::function<bool()>& condition, int limitMilliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + limitMilliseconds;
+        PumpResult result { false, 0.0 };
+
+        while (! (result.conditionHeld = condition()) && juce::Time::getMillisecondCounterHiRes() < end)
+            result.longestTurnMs = std::max (result.longestTurnMs, millisecondsOf ([] { MessagePump::run (5); }));
+
+        return result;
+    }
+
+    // The service's name cannot be looked up: the lookup hangs for far longer than a frame.
+    struct MailListHangingLookup : ::testing::Test
+    {
+        void TearDown() override
+        {
+            lookup.reset();   // the stuck lookups fail, so their requests can end
+            EXPECT_TRUE (CA::MailListRequest::waitForAllToEnd (5000));
+        }
+
+        std::unique_ptr<HangingNameLookup> lookup;
+    };
+}
+
+TEST_F (MailListHangingLookup, SubmittingAgainAndClosingNeverWaitForIt)
+{
+    LocalHttpServer service;   // where the name leads once the lookup answers
+    lookup = std::make_unique<HangingNameLookup> (2000);
+
+    auto panel = std::make_unique<MailListComponent> (endpointsFor (HangingNameLookup::address (service.port(), "/s"),
+                                                                    { service.address() }));
+    typeAndSubmit (*panel, "first@example.com");
+    ASSERT_TRUE (MessagePump::until ([&] { return lookup->lookupsStarted() == 1; }));
+
+    const auto resubmitMs = millisecondsOf ([&] { typeAndSubmit (*panel, "second@example.com"); });
+    ASSERT_TRUE (MessagePump::until ([&] { return lookup->lookupsStarted() == 2; }));
+    EXPECT_TRUE (panel->isRequestPending());
+
+    const auto closeMs = millisecondsOf ([&] { panel.reset(); });
+
+    EXPECT_LT (resubmitMs, 100.0) << "a second Submit waited for the name lookup";
+    EXPECT_LT (closeMs, 100.0) << "closing the panel waited for the name lookup";
+
+    // When the lookups finally answer, neither cancelled request signs its address up.
+    MessagePump::run (200);
+    lookup->answerWaiting();
+    EXPECT_TRUE (CA::MailListRequest::waitForAllToEnd (5000));
+    EXPECT_EQ (service.requestCount(), 0);
+}
+
+TEST_F (MailListHangingLookup, TheDeadlinesFailureShowsOnTimeWithoutHoldingTheMessageThread)
+{
+    constexpr int deadlineMs = 1000;
+    LocalHttpServer site;
+    lookup = std::make_unique<HangingNameLookup> (3 * deadlineMs);
+
+    MailListComponent panel (endpointsFor (HangingNameLookup::address (site.port(), "/s"), { site.address() }), deadlineMs);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    typeAndSubmit (panel, "late@example.com");
+
+    const auto pumped = pumpUntil ([&] { return panel.getLastStatus().isNotEmpty(); }, 10000);
+    const auto shownAfterMs = juce::Time::getMillisecondCounterHiRes() - start;
+
+    ASSERT_TRUE (pumped.conditionHeld);
+    EXPECT_EQ (panel.getLastStatus(), MailListComponent::serviceErrorText);
+    EXPECT_FALSE (panel.isRequestPending());
+    EXPECT_GE (shownAfterMs, deadlineMs - 20.0);
+    EXPECT_LT (shownAfterMs, deadlineMs + 250.0) << "the failure waited for the name lookup";
+    EXPECT_LT (pumped.longestTurnMs, 100.0) << "the message thread waited for the name lookup";
+    EXPECT_EQ (site.requestCount(), 0);
 }
 
 TEST (MailListPanel, AnOverlongReplyIsAFailureAndOnlyItsStartIsLogged)

@@ -111,7 +111,7 @@ void MailListComponent::submit()
             safeThis->showOutcome (outcome);
     });
     requestDeadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, requestDeadlineMs);
-    startTimer (100);
+    startTimer (juce::jmax (1, requestDeadlineMs));
 }
 
 void MailListComponent::cancelRunningRequest()
@@ -139,16 +139,19 @@ void MailListComponent::showOutcome (MailListRequest::Outcome outcome)
 
 void MailListComponent::timerCallback()
 {
-    // The whole request has run out of time: it is cancelled and counts as failed.
+    // The whole request has run out of time: it is cancelled and counts as failed. The timer is
+    // set for the deadline itself, so the failure shows when it is due.
     if (request != nullptr)
     {
-        if ((int) (requestDeadline - juce::Time::getMillisecondCounter()) <= 0)
+        if (const auto leftMs = (int) (requestDeadline - juce::Time::getMillisecondCounter()); leftMs > 0)
         {
-            stopTimer();
-            cancelRunningRequest();
-            showStatus (serviceErrorText);
+            startTimer (leftMs);
+            return;
         }
 
+        stopTimer();
+        cancelRunningRequest();
+        showStatus (serviceErrorText);
         return;
     }
 

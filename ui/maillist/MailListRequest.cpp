@@ -78,10 +78,10 @@ void MailListRequest::cancel()
 {
     cancelled = true;
 
-    const juce::ScopedLock sl (streamLock);
-
-    if (activeStream != nullptr)
-        activeStream->cancel();
+    // The watching thread holds this lock only to look at its conditions, never across a
+    // network call, so taking it here does not wait for the network.
+    const std::lock_guard<std::mutex> lock (wakeLock);
+    wake.notify_all();
 }
 
 bool MailListRequest::shouldStop() const
@@ -99,10 +99,33 @@ void MailListRequest::run()
 {
     auto outcome = Outcome::none;
 
-    if (sendForm())
-        outcome = Outcome::succeeded;
-    else if (! shouldStop())
-        outcome = tryOpenUrls (endpoints.connectivityTestAddresses) ? Outcome::serviceError : Outcome::offline;
+    std::thread exchangeThread ([this, &outcome]
+    {
+        juce::Thread::setCurrentThreadName (threadName);
+        outcome = exchange();
+
+        const std::lock_guard<std::mutex> lock (wakeLock);
+        exchangeEnded = true;
+        wake.notify_all();
+    });
+
+    auto stopping = false;
+
+    {
+        std::unique_lock<std::mutex> lock (wakeLock);
+
+        while (! exchangeEnded && ! shouldStop())
+            wake.wait_for (lock, std::chrono::milliseconds (juce::jmax (1, timeLeftMs())));
+
+        stopping = ! exchangeEnded;
+    }
+
+    // Cancelled or out of time: the stream in progress is ended here, however long libcurl takes
+    // to let it go. The exchange starts no stream after this, since it checks the same conditions.
+    if (stopping)
+        endActiveStream();
+
+    exchangeThread.join();
 
     if (cancelled.load() || outcome == Outcome::none)
         return;
@@ -113,6 +136,26 @@ void MailListRequest::run()
         if (! request->cancelled.load())
             request->report (outcome);
     });
+}
+
+MailListRequest::Outcome MailListRequest::exchange()
+{
+    if (sendForm())
+        return Outcome::succeeded;
+
+    if (shouldStop())
+        return Outcome::none;
+
+    return tryOpenUrls (endpoints.connectivityTestAddresses) ? Outcome::serviceError : Outcome::offline;
+}
+
+void MailListRequest::endActiveStream()
+{
+    // Holding the lock keeps the exchange from freeing the stream while it is being ended.
+    const juce::ScopedLock sl (streamLock);
+
+    if (activeStream != nullptr)
+        activeStream->cancel();
 }
 
 bool MailListRequest::sendForm()

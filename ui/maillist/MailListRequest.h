@@ -3,8 +3,10 @@
 #include "ui/maillist/MailListEndpoints.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace CA
 {
@@ -13,6 +15,12 @@ namespace CA
 // the whole request, connectivity test included, ends by its deadline. The panel that started it
 // never waits for it: it cancels and forgets it, and a cancelled request ends on its own and
 // reports nothing.
+//
+// Ending a stream can block for as long as a name lookup hangs: libcurl waits for its lookup
+// thread before it lets a handle go. So the request's thread runs the network calls on a second
+// thread of the request and only watches them; when the request is cancelled or its deadline
+// passes, the watching thread ends the stream in progress, and the stream is freed by the thread
+// that made it. The caller's thread never touches a stream.
 class MailListRequest : public std::enable_shared_from_this<MailListRequest>
 {
 public:
@@ -24,7 +32,7 @@ public:
     static std::shared_ptr<MailListRequest> start (const MailListEndpoints& endpoints, const juce::String& address,
                                                    int deadlineMs, Report report);
 
-    // Returns at once; the network calls in progress are cut short on the request's own thread.
+    // Only marks the request and returns at once; the request's own thread ends its stream.
     void cancel();
 
     // Waits, off the message thread, for every request still running to end (at shutdown).
@@ -43,6 +51,8 @@ public:
 
 private:
     void run();
+    Outcome exchange();
+    void endActiveStream();
     bool sendForm();
     bool tryOpenUrls (const juce::StringArray& addresses);
     std::unique_ptr<juce::WebInputStream> connect (const juce::URL& url, int timeoutMs);
@@ -56,6 +66,13 @@ private:
     const Report report;
 
     std::atomic<bool> cancelled { false };
+
+    // Wakes the watching thread when the request is cancelled or the exchange has ended.
+    std::mutex wakeLock;
+    std::condition_variable wake;
+    bool exchangeEnded = false;
+
+    // The stream the exchange is waiting on; set and freed by the exchange's thread only.
     juce::CriticalSection streamLock;
     juce::WebInputStream* activeStream = nullptr;
 
