@@ -842,7 +842,7 @@ TEST_F (PresetBar, SavingOverAReadOnlyPresetSaysSoAndKeepsIt)
     bar().loadPresetByIndex (bar().indexOfPath (mine.getFullPathName()));
     setPlain ("Grit", 70.0f);
 
-    // Save, and Save As answered with "Overwrite".
+    // Save, and Save As onto it (what the chooser hands on once "Overwrite" is answered).
     for (const auto* way : { "Save", "Save As" })
     {
         SCOPED_TRACE (way);
