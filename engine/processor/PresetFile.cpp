@@ -4,8 +4,11 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace CA::PresetFile
 {
@@ -13,6 +16,17 @@ namespace
 {
     // The longest file name the folder takes, in bytes; Linux file systems allow 255.
     constexpr int maxNameBytes = NAME_MAX;
+
+    // As many links in a row as the kernel itself follows before it gives up.
+    constexpr int maxLinkHops = 40;
+
+    // Temporary names are random, so a name already taken means another save or a leftover:
+    // a few tries always find a free one.
+    constexpr int maxNameTries = 100;
+
+    // Short names: they must fit wherever the preset's own name fits.
+    constexpr const char* temporaryPrefix = ".lutora-saving-";
+    constexpr const char* temporarySuffix = ".tmp";
 
     juce::String reasonFor (int error)
     {
@@ -29,6 +43,79 @@ namespace
             case ENOTDIR:       return "The folder does not exist.";
             default:            return "The file could not be written.";
         }
+    }
+
+    // The folder part of an absolute path, with its closing slash.
+    std::string folderOf (const std::string& path)
+    {
+        return path.substr (0, path.rfind ('/') + 1);
+    }
+
+    // Follows `path` through any links to the file a write should replace, so that a link stays
+    // a link and the new file is made on the target's file system. A relative target is read
+    // from the folder of the link that holds it. A missing file ends the walk: it is made there.
+    int followLinks (std::string& path)
+    {
+        std::vector<char> target (PATH_MAX);
+
+        for (int hop = 0; hop < maxLinkHops; ++hop)
+        {
+            struct stat status {};
+
+            if (::lstat (path.c_str(), &status) != 0)
+                return errno == ENOENT ? 0 : errno;
+
+            if (! S_ISLNK (status.st_mode))
+                return 0;
+
+            const auto length = ::readlink (path.c_str(), target.data(), target.size());
+
+            if (length < 0)
+                return errno;
+
+            if (length == 0 || (size_t) length >= target.size())
+                return ENAMETOOLONG;
+
+            const std::string text (target.data(), (size_t) length);
+            path = text.front() == '/' ? text : folderOf (path) + text;
+        }
+
+        return ELOOP;
+    }
+
+    std::string randomName()
+    {
+        static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::random_device device;
+        auto bits = ((unsigned long long) device() << 32) | device();
+        std::string name = temporaryPrefix;
+
+        for (int i = 0; i < 10; ++i, bits /= 62)
+            name += letters[bits % 62];
+
+        return name + temporarySuffix;
+    }
+
+    // Makes a new file in `folder` under a name that nobody else holds at the moment it is made.
+    // `created` names it only once it is ours, so no other file is ever removed in its place.
+    int createTemporary (const std::string& folder, mode_t mode, std::string& created, int& descriptor)
+    {
+        for (int attempt = 0; attempt < maxNameTries; ++attempt)
+        {
+            const auto path = folder + randomName();
+            descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+
+            if (descriptor >= 0)
+            {
+                created = path;
+                return 0;
+            }
+
+            if (errno != EEXIST)
+                return errno;
+        }
+
+        return EEXIST;
     }
 
     // Writes all of `data` or reports the error; a short write without an error counts as no room.
@@ -56,14 +143,26 @@ namespace
         return 0;
     }
 
-    int writeWholeFile (const juce::File& file, const juce::MemoryBlock& text)
+    // Fills the new file and gives it the old file's owner and mode. Closes the descriptor.
+    int fillTemporary (int descriptor, const juce::MemoryBlock& text, const struct stat* old)
     {
-        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        auto error = 0;
 
-        if (descriptor < 0)
-            return errno;
+        if (old != nullptr)
+        {
+            // Only the superuser may give a file away; the group alone may still be kept. Neither
+            // is worth failing the save for. The mode comes after, as a change of owner clears
+            // the set-id bits.
+            if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid())
+                && ::fchown (descriptor, old->st_uid, old->st_gid) != 0)
+                (void) ::fchown (descriptor, (uid_t) -1, old->st_gid);
 
-        auto error = writeAll (descriptor, static_cast<const char*> (text.getData()), text.getSize());
+            if (::fchmod (descriptor, old->st_mode & 07777) != 0)
+                error = errno;
+        }
+
+        if (error == 0)
+            error = writeAll (descriptor, static_cast<const char*> (text.getData()), text.getSize());
 
         if (error == 0 && ::fsync (descriptor) != 0)
             error = errno;
@@ -78,6 +177,20 @@ namespace
 
         return error;
     }
+
+    // Makes the rename itself durable: without it a power cut can bring the old file back.
+    // The new preset is in place by now, and some file systems refuse to sync a folder, so a
+    // failure here does not turn the save into a failure.
+    void syncFolder (const std::string& folder)
+    {
+        const auto descriptor = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (descriptor < 0)
+            return;
+
+        (void) ::fsync (descriptor);
+        ::close (descriptor);
+    }
 }
 
 juce::Result write (const juce::XmlElement& state, const juce::File& file)
@@ -91,27 +204,45 @@ juce::Result write (const juce::XmlElement& state, const juce::File& file)
     if (file.getFileName().getNumBytesAsUTF8() > (size_t) maxNameBytes)
         return juce::Result::fail (reasonFor (ENAMETOOLONG));
 
+    std::string target = file.getFullPathName().toStdString();
+
+    if (const auto error = followLinks (target); error != 0)
+        return juce::Result::fail (reasonFor (error));
+
+    struct stat old {};
+    const auto replacing = ::stat (target.c_str(), &old) == 0;
+
+    // Judged by the owner's write bit, not by access(): the superuser may write anything.
+    if (replacing && (old.st_mode & S_IWUSR) == 0)
+        return juce::Result::fail ("The preset is read-only.");
+
     juce::MemoryOutputStream stream;
     state.writeTo (stream, juce::XmlElement::TextFormat());
     const auto text = stream.getMemoryBlock();
 
-    // A short, fixed name: it must fit wherever the preset's own name fits.
-    const auto folder = file.getParentDirectory();
-    const auto temporary = folder.getNonexistentChildFile (".lutora-saving", ".tmp", false);
+    // A new preset gets the mode the umask leaves of 0644; one that replaces a preset is kept
+    // private until it has the old file's mode.
+    const auto folder = folderOf (target);
+    std::string temporary;
+    int descriptor = -1;
 
-    if (const auto error = writeWholeFile (temporary, text); error != 0)
+    if (const auto error = createTemporary (folder, replacing ? 0600 : 0644, temporary, descriptor); error != 0)
+        return juce::Result::fail (reasonFor (error));
+
+    if (const auto error = fillTemporary (descriptor, text, replacing ? &old : nullptr); error != 0)
     {
-        temporary.deleteFile();
+        ::unlink (temporary.c_str());
         return juce::Result::fail (reasonFor (error));
     }
 
-    if (::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
+    if (::rename (temporary.c_str(), target.c_str()) != 0)
     {
         const auto error = errno;
-        temporary.deleteFile();
+        ::unlink (temporary.c_str());
         return juce::Result::fail (reasonFor (error));
     }
 
+    syncFolder (folder);
     return juce::Result::ok();
 }
 

@@ -10,9 +10,13 @@ namespace CA::PresetFile
     inline constexpr const char* extension = ".xml";
 
     // Writes a state document in the framework's default text form (XML declaration, lines
-    // wrapped at 60 characters, CR LF). The text goes to a temporary file in the same folder,
-    // every write and the final size are checked, and only then does it replace the old file:
-    // any failure leaves the old file as it was. A failure's message says why, in a sentence.
+    // wrapped at 60 characters, CR LF). The text goes to a temporary file of its own, beside the
+    // file it replaces; every write and the final size are checked, and only then does it take
+    // the old file's place and the folder is synced: any failure leaves the old file as it was.
+    // Saves may run at once, also into one folder. A link is followed, so the file it leads to
+    // is written and the link stays. A replaced file keeps its mode (and its owner where the
+    // system allows); one whose owner may not write is read-only and refused. A failure's
+    // message says why, in a sentence.
     juce::Result write (const juce::XmlElement& state, const juce::File& file);
 
     // The document of a preset file, or null when the file is missing, unreadable, not XML or

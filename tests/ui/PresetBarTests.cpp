@@ -12,6 +12,9 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace PresetTest;
 
 namespace
@@ -828,4 +831,59 @@ TEST_F (PresetBar, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheOldFile)
     click (chooser.getOkButton());
     EXPECT_EQ (shownMessage(), "Couldn't save the preset: " + longName + "\nThe name is too long for the folder.");
     EXPECT_EQ (label(), "> Default");
+}
+
+TEST_F (PresetBar, SavingOverAReadOnlyPresetSaysSoAndKeepsIt)
+{
+    const auto mine = writePreset (userFolder().getChildFile ("Mine.xml"), 30.0f);
+    ASSERT_EQ (::chmod (mine.getFullPathName().toRawUTF8(), 0444), 0);
+    const auto before = mine.loadFileAsString();
+    openEditor();
+    bar().loadPresetByIndex (bar().indexOfPath (mine.getFullPathName()));
+    setPlain ("Grit", 70.0f);
+
+    // Save, and Save As onto it (what the chooser hands on once "Overwrite" is answered).
+    for (const auto* way : { "Save", "Save As" })
+    {
+        SCOPED_TRACE (way);
+        editor->closeDialog();
+
+        if (juce::String (way) == "Save")
+            click (button ("Save"));
+        else
+            bar().savePresetToFile (mine);
+
+        EXPECT_EQ (shownMessage(), "Couldn't save the preset: Mine\nThe preset is read-only.");
+        EXPECT_TRUE (mine.loadFileAsString() == before) << "the read-only preset was written";
+        EXPECT_EQ (label(), "> Mine");
+    }
+}
+
+TEST_F (PresetBar, TemporaryFilesLeftByACrashAreNotListedDoNotBlockASaveAndAreLeftAlone)
+{
+    writePreset (userFolder().getChildFile ("Mine.xml"), 30.0f);
+
+    // What saves cut short may leave, among them a link whose target is gone: a look for a free
+    // name does not see it, but it still takes its name.
+    const auto crashed = userFolder().getChildFile (".lutora-saving.tmp");
+    const auto other = userFolder().getChildFile (".lutora-saving-Xk3v9q.tmp");
+    const auto link = userFolder().getChildFile (".lutora-saving2.tmp");
+    ASSERT_TRUE (crashed.replaceWithText ("<Lutora half"));
+    ASSERT_TRUE (other.replaceWithText ("<Lutora"));
+    ASSERT_EQ (::symlink ("gone/.lutora-saving.tmp", link.getFullPathName().toRawUTF8()), 0);
+
+    openEditor();
+    EXPECT_EQ (tableOf (bar(), userFolder()), juce::StringArray ({ "0 Default", "1 Mine.xml" }));
+
+    setPlain ("Grit", 64.0f);
+    bar().savePresetToFile (userFolder().getChildFile ("Rock"));
+    EXPECT_EQ (shownMessage(), "");
+    EXPECT_NEAR (gritIn (userFolder().getChildFile ("Rock.xml")), 64.0f, 1e-4f);
+    EXPECT_EQ (tableOf (bar(), userFolder()), juce::StringArray ({ "0 Default", "1 Mine.xml", "2 Rock.xml" }));
+
+    EXPECT_EQ (crashed.loadFileAsString(), "<Lutora half");
+    EXPECT_EQ (other.loadFileAsString(), "<Lutora");
+    char text[256] {};
+    ASSERT_GT (::readlink (link.getFullPathName().toRawUTF8(), text, sizeof (text) - 1), 0);
+    EXPECT_STREQ (text, "gone/.lutora-saving.tmp");
 }
