@@ -43,8 +43,9 @@ namespace
             effect->Initialize (nullptr);
             int32_t size = 0;
             effect->GetChunkByteSize (AAX_ChunkID_ControlsState, &size);
+            // As a host does: as many data bytes as the size request answered, the size field
+            // left at 0 for the write to set.
             bytes.assign (sizeof (AAX_SPlugInChunkHeader) + size_t (size), 0);
-            chunk()->fSize = size;   // as a host does: the data bytes it gives
             effect->WriteChunk (AAX_ChunkID_ControlsState, chunk());
             chunk()->fChunkID = AAX_ChunkID_ControlsState;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The base of an effect instance's data model: its parameters, their automation, the packets for
 // the audio algorithm, the change count and the "elck" chunk.
+#include "aax/common/AAX_PerCallingThread.h"
 #include "aax/effect/AAX_CChunkDataParser.h"
 #include "aax/effect/AAX_CPacketDispatcher.h"
 #include "aax/effect/AAX_IEffectParameters.h"
@@ -9,7 +10,6 @@
 #include "aax/host/AAX_VTransport.h"
 #include "aax/module/CACFUnknown.h"
 #include "aax/effect/ParameterRegistry.h"
-#include <atomic>
 #include <set>
 #include <string>
 
@@ -95,7 +95,9 @@ public:
 
 protected:
     int32_t mChangeCount = 0;
-    std::atomic<int32_t> mCachedChunkSize { 0 };
+    // The "elck" size that GetChunkByteSize answered, per calling thread: the host gives the
+    // record that many data bytes, so a write on that thread may fill no more and no fewer.
+    AAX_PerCallingThread<int32_t> mCachedChunkSize;
     AAX_CChunkDataParser mChunkParser;
     int32_t mNumChunkedParameters = 0;
     AAX_CPacketDispatcher mDispatcher;

@@ -1,6 +1,7 @@
 // The "elck" chunk of AAX_CEffectParameters: every unfiltered parameter's value by identifier.
 // Hosts call the chunk operations of one instance from several threads at once, so each call
-// builds or parses its chunk in a parser of its own.
+// builds or parses its chunk in a parser of its own, and the size a host was answered is kept
+// for the thread that asked.
 #include "aax/effect/AAX_CEffectParameters.h"
 #include "aax/common/AAX_Errors.h"
 #include "aax/common/AAX_Trace.h"
@@ -102,7 +103,7 @@ AAX_Result AAX_CEffectParameters::GetChunkByteSize (AAX_CTypeID chunkID, int32_t
     AAX_CChunkDataParser parser;
     BuildChunkData (parser);
     const int32_t computed = parser.ComputeChunkSize();
-    mCachedChunkSize = computed;
+    mCachedChunkSize.Get() = computed;
     if (computed < 0)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     if (size != nullptr)
@@ -110,6 +111,8 @@ AAX_Result AAX_CEffectParameters::GetChunkByteSize (AAX_CTypeID chunkID, int32_t
     return AAX_SUCCESS;
 }
 
+// The record's size field is the plug-in's to write: the host leaves whatever it likes there and
+// gives as many data bytes as this thread's size request answered.
 AAX_Result AAX_CEffectParameters::WriteChunk (AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk)
 {
     if (chunkID != AAX_ChunkID_ControlsState)
@@ -117,15 +120,13 @@ AAX_Result AAX_CEffectParameters::WriteChunk (AAX_CTypeID chunkID, AAX_SPlugInCh
     AAX_CChunkDataParser parser;
     BuildChunkData (parser);
     const int32_t size = parser.ComputeChunkSize();
-    // The host must ask for the size first, and the parameter set must not change in between.
-    const int32_t cachedSize = mCachedChunkSize;
-    if (size != cachedSize || cachedSize == 0)
+    // This thread must have asked for the size first, and the parameter set must not have
+    // changed since; otherwise the chunk would not fit the record exactly.
+    const int32_t askedSize = mCachedChunkSize.Get();
+    if (size != askedSize || askedSize <= 0)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     if (chunk == nullptr)
         return AAX_ERROR_NULL_ARGUMENT;
-    // The record holds only as many data bytes as the host says it gave.
-    if (chunk->fSize < size)
-        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     chunk->fVersion = parser.ChunkVersion();
     std::memset (chunk->fName, 0, sizeof (chunk->fName));
     std::strncpy (chunk->fName, AAX_ControlsStateChunkName, sizeof (chunk->fName) - 1);

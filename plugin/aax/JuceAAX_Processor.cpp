@@ -587,7 +587,7 @@ AAX_Result JuceAAX_Processor::GetChunkByteSize (AAX_CTypeID chunkId, int32_t* si
     if (size == nullptr)
         return AAX_ERROR_NULL_ARGUMENT;
 
-    auto& block = stateChunks.get();
+    auto& block = stateChunks.Get();
     block.data.reset();
     PluginMessageThread::runOnMessageThread ([&] { pluginInstance->getStateInformation (block.data); });
     block.isValid = true;
@@ -604,20 +604,16 @@ AAX_Result JuceAAX_Processor::WriteChunk (AAX_CTypeID chunkId, AAX_SPlugInChunk*
     if (chunk == nullptr)
         return AAX_ERROR_NULL_ARGUMENT;
 
-    auto& block = stateChunks.get();
+    auto& block = stateChunks.Get();
 
-    // The host sizes the chunk from its size request on this thread; without one there is
-    // nothing of known size to write.
+    // The host sizes the record from its size request on this thread; without one there is
+    // nothing of known size to write. The record's size field is ours to set, never to read.
     if (! block.isValid)
-        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-
-    // The record holds only as many data bytes as the host says it gave.
-    if (chunk->fSize < 0 || (size_t) chunk->fSize < block.data.getSize())
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
 
     chunk->fSize = (int32_t) block.data.getSize();
     block.data.copyTo (AAX_ChunkData (chunk), 0, block.data.getSize());
-    block.isValid = false;
+    stateChunks.Release();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "aax/common/AAX_PerCallingThread.h"
 #include "aax/effect/AAX_CEffectParameters.h"
 #include "plugin/aax/AaxHostConstants.h"
 #include "plugin/aax/PluginMessageThread.h"
@@ -97,13 +98,14 @@ private:
     juce::Array<juce::AudioProcessorParameter*> juceParameters;   // in AAX order, bypass last
     juce::StringArray aaxParameterIds;
 
-    // The state block between a host's size request and its read, per calling thread.
+    // The state block between a host's size request and its write, per calling thread: the
+    // host gives the record as many data bytes as that thread's size request answered.
     struct ChunkBlock
     {
         juce::MemoryBlock data;
         bool isValid = false;
     };
-    juce::ThreadLocalValue<ChunkBlock> stateChunks;
+    AAX_PerCallingThread<ChunkBlock> stateChunks;
     juce::ThreadLocalValue<bool> inParameterChangedCallback;
 
     juce::MidiBuffer midiBuffer;

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -49,9 +50,33 @@ std::vector<uint8_t> chunkRecord (uint32_t chunkId, const std::vector<uint8_t>& 
     return chunkRecord (chunkId, data.data(), data.size(), (int32_t) data.size());
 }
 
+// The data bytes of a saved record; none when the save failed.
 std::vector<uint8_t> dataOf (const std::vector<uint8_t>& record)
 {
+    if (record.size() < sizeof (ChunkHeader))
+        return {};
     return { record.begin() + (long) sizeof (ChunkHeader), record.end() };
+}
+
+// What a host may leave in a record's size field before a write: the field is the plug-in's to set.
+constexpr int32_t garbageSizeField = (int32_t) 0xA5A5A5A5u;
+
+// A record of a given number of data bytes as a host allocates it, every byte 0xA5, followed
+// by guard bytes that the plug-in must never reach.
+constexpr size_t guardBytes = 64;
+
+std::vector<uint8_t> recordWithGuard (uint32_t chunkId, int32_t dataBytes, int32_t sizeField)
+{
+    std::vector<uint8_t> record (sizeof (ChunkHeader) + (size_t) dataBytes + guardBytes, 0xA5);
+    auto* header = reinterpret_cast<ChunkHeader*> (record.data());
+    header->chunkId = chunkId;
+    header->dataSize = sizeField;
+    return record;
+}
+
+bool guardUntouched (const std::vector<uint8_t>& record)
+{
+    return std::all_of (record.end() - (long) guardBytes, record.end(), [] (uint8_t b) { return b == 0xA5; });
 }
 }
 
@@ -88,23 +113,28 @@ TEST (AaxChunks, ParameterChunkHoldsEveryParameterButTheBypassAndStateChunkTheSt
     EXPECT_NE (std::string (state.begin(), state.end()).find ("<Lutora"), std::string::npos);
 }
 
+// Saved by a host that leaves the record's size field at 0, as the interface has it, or with
+// garbage there, the chunks restore every value in a new instance, each chunk alone as well.
 TEST (AaxChunks, RestoreEveryParameterInANewInstance)
 {
     auto& plugin = LoadedAaxPlugin::get();
     auto source = plugin.makeInstance();
     setDistinctValues (*source);
     const auto expected = valuesOf (*source);
+    ASSERT_EQ (expected.size(), expectedProductParameters().size() + 1) << "the product's parameters and the bypass";
 
-    const auto controls = source->saveChunk (controlsChunk);
-    const auto state = source->saveChunk (stateChunk);
-    ASSERT_FALSE (controls.empty());
-    ASSERT_FALSE (state.empty());
-
-    struct Case { const char* name; bool controls, state; };
-    for (const auto& c : { Case { "both chunks", true, true }, Case { "parameter chunk alone", true, false },
-                           Case { "state chunk alone", false, true } })
+    struct Case { const char* name; int32_t sizeField; bool controls, state; };
+    for (const auto& c : { Case { "both chunks", 0, true, true }, Case { "parameter chunk alone", 0, true, false },
+                           Case { "state chunk alone", 0, false, true },
+                           Case { "both chunks, saved over garbage in the size field", garbageSizeField, true, true } })
     {
         SCOPED_TRACE (c.name);
+        AAX_Result controlsResult = -1, stateResult = -1;
+        const auto controls = source->saveChunk (controlsChunk, &controlsResult, c.sizeField);
+        const auto state = source->saveChunk (stateChunk, &stateResult, c.sizeField);
+        ASSERT_EQ (controlsResult, 0);
+        ASSERT_EQ (stateResult, 0);
+
         auto restored = plugin.makeInstance();
 
         if (c.controls)
@@ -138,6 +168,7 @@ TEST (AaxChunks, MalformedChunksChangeNothing)
     instance->answerAutomationRequests();
     const auto before = valuesOf (*instance);
     const auto goodControls = dataOf (instance->saveChunk (controlsChunk));
+    ASSERT_GT (goodControls.size(), 8u);
 
     struct Malformed { std::string name; uint32_t chunkId; std::vector<uint8_t> record; };
     std::vector<Malformed> cases;
@@ -219,40 +250,64 @@ TEST (AaxChunks, AreNotWrittenWithoutASizeRequest)
     }
 }
 
-// A host gives the chunk record the size that its size request answered. A record that states
-// less than the chunk needs is refused, and not one byte of it is written: neither the header
-// nor the data.
-TEST (AaxChunks, ARecordSmallerThanTheChunkIsRefusedAndLeftAsItWas)
+// The record's size field is the plug-in's to set: a host gives the record as many data bytes
+// as its size request on this thread answered and may leave anything in the field. Each write
+// fills exactly those bytes, sets the field to their count and touches nothing after them.
+TEST (AaxChunks, AWriteFillsTheRecordItWasSizedForWhateverItsSizeFieldHolds)
 {
     auto instance = LoadedAaxPlugin::get().makeInstance();
     setDistinctValues (*instance);
+    instance->answerAutomationRequests();
 
     for (const auto chunkId : { controlsChunk, stateChunk })
     {
-        int32_t size = 0;
-        ASSERT_EQ (instance->parameters()->GetChunkByteSize (chunkId, &size), 0);
-        ASSERT_GT (size, 8);
+        const auto expected = dataOf (instance->saveChunk (chunkId));
+        ASSERT_GT (expected.size(), 8u);
 
-        for (const int32_t stated : { 0, 4, size - 1 })
+        for (const int32_t sizeField : { 0, 4, -1, INT32_MIN, INT32_MAX, garbageSizeField })
         {
-            SCOPED_TRACE (std::to_string (chunkId) + " stated " + std::to_string (stated) + " of " + std::to_string (size));
+            SCOPED_TRACE (std::to_string (chunkId) + " size field " + std::to_string (sizeField));
+            int32_t size = 0;
             ASSERT_EQ (instance->parameters()->GetChunkByteSize (chunkId, &size), 0);
+            ASSERT_EQ ((size_t) size, expected.size());
 
-            std::vector<uint8_t> record (sizeof (ChunkHeader) + (size_t) size, 0xA5);
+            auto record = recordWithGuard (chunkId, size, sizeField);
             auto* header = reinterpret_cast<ChunkHeader*> (record.data());
-            header->chunkId = chunkId;
-            header->dataSize = stated;
-            const auto before = record;
+            EXPECT_EQ (instance->parameters()->WriteChunk (chunkId, header), 0);
+            EXPECT_EQ (header->dataSize, size);
+            EXPECT_TRUE (guardUntouched (record));
 
-            EXPECT_EQ (instance->parameters()->WriteChunk (chunkId, header), -20008);
+            record.resize (sizeof (ChunkHeader) + (size_t) size);
+            EXPECT_EQ (dataOf (record), expected);
+        }
+    }
+}
+
+// The size a host was answered holds for the thread that asked. A write on a thread that asked
+// no size, after another thread asked and has ended, is refused with -20008, and its record
+// stays as it was, byte for byte, whatever its size field says.
+TEST (AaxChunks, AWriteOnAThreadThatAskedNoSizeIsRefusedAndLeavesTheRecordAsItWas)
+{
+    auto instance = LoadedAaxPlugin::get().makeInstance();
+    setDistinctValues (*instance);
+    instance->answerAutomationRequests();
+
+    for (const auto chunkId : { controlsChunk, stateChunk })
+        for (const int32_t sizeField : { 0, INT32_MAX })
+        {
+            SCOPED_TRACE (std::to_string (chunkId) + " size field " + std::to_string (sizeField));
+            int32_t size = 0;
+            std::thread ([&] { instance->parameters()->GetChunkByteSize (chunkId, &size); }).join();
+            ASSERT_GT (size, 8);
+
+            auto record = recordWithGuard (chunkId, size, sizeField);
+            const auto before = record;
+            AAX_Result result = 0;
+            std::thread ([&] { result = instance->parameters()->WriteChunk (chunkId, reinterpret_cast<ChunkHeader*> (record.data())); }).join();
+
+            EXPECT_EQ (result, -20008);
             EXPECT_EQ (record, before);
         }
-
-        // The size asked for is enough.
-        AAX_Result result = -1;
-        EXPECT_FALSE (instance->saveChunk (chunkId, &result).empty());
-        EXPECT_EQ (result, 0);
-    }
 }
 
 // Hosts call chunk operations on one instance from several threads at once: here one saves both

@@ -202,7 +202,7 @@ int AcfEffectInstance::answerAutomationRequests()
     return (int) requests.size();
 }
 
-std::vector<uint8_t> AcfEffectInstance::saveChunk (uint32_t chunkId, AAX_Result* result) const
+std::vector<uint8_t> AcfEffectInstance::saveChunk (uint32_t chunkId, AAX_Result* result, int32_t sizeField) const
 {
     int32_t size = 0;
     auto r = effectParameters->GetChunkByteSize (chunkId, &size);
@@ -217,8 +217,11 @@ std::vector<uint8_t> AcfEffectInstance::saveChunk (uint32_t chunkId, AAX_Result*
     std::vector<uint8_t> record (sizeof (ChunkHeader) + (size_t) size, 0);
     auto* header = reinterpret_cast<ChunkHeader*> (record.data());
     header->chunkId = chunkId;
-    header->dataSize = size;
+    header->dataSize = sizeField;
     r = effectParameters->WriteChunk (chunkId, header);
+
+    if (r == 0 && (header->dataSize < 0 || header->dataSize > size))
+        r = writtenPastTheRecord;
 
     if (result != nullptr)
         *result = r;
@@ -227,7 +230,7 @@ std::vector<uint8_t> AcfEffectInstance::saveChunk (uint32_t chunkId, AAX_Result*
         return {};
 
     header->chunkId = chunkId;
-    record.resize (sizeof (ChunkHeader) + (size_t) std::max (0, header->dataSize));
+    record.resize (sizeof (ChunkHeader) + (size_t) header->dataSize);
     return record;
 }
 

@@ -44,8 +44,13 @@ public:
     // requests; returns how many it answered.
     int answerAutomationRequests();
 
-    // Chunks: the whole record (header and data) as the host stores it.
-    std::vector<uint8_t> saveChunk (uint32_t chunkId, AAX_Result* result = nullptr) const;
+    // Chunks: the whole record (header and data) as the host stores it. Saving asks the chunk's
+    // size and gives the write a record of that many data bytes whose size field holds
+    // sizeField: the field is the plug-in's to set, so a host that follows the interface leaves
+    // it at 0. A write that states more data than the record was given fails with
+    // writtenPastTheRecord.
+    std::vector<uint8_t> saveChunk (uint32_t chunkId, AAX_Result* result = nullptr, int32_t sizeField = 0) const;
+    static constexpr AAX_Result writtenPastTheRecord = -20026;
     AAX_Result loadChunk (uint32_t chunkId, const std::vector<uint8_t>& record);
     std::vector<uint32_t> chunkIds() const;
 

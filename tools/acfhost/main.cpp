@@ -3,7 +3,8 @@
 //   lutora-acfhost PLUGIN.aaxplugin [--no-editor]
 //
 // The session: load, start-up, registration, a stereo instance processing a tone, parameters
-// set through the host, both chunks carried into a second instance, the editor in an X11
+// set through the host, both chunks carried into a second instance (saved into records whose
+// size fields the host leaves at 0, and again over garbage there), the editor in an X11
 // window (when DISPLAY is set), release, shut-down, unload and reload. Exits 0 when every step
 // passed, 1 when one failed, 2 on bad arguments.
 
@@ -70,10 +71,16 @@ bool runInstance (FakeHost& host, const EffectDescription& effect, bool withEdit
         if (ids[i] != "MasterBypassID")
             first.parameters()->HostSetParameterValue (ids[i].c_str(), std::fmod (0.37 + 0.11 * (double) i, 1.0));
 
+    // The records' size fields are the plug-in's to set: left at 0, then holding garbage.
     AAX_Result controlsResult = -1, stateResult = -1;
     const auto controls = first.saveChunk (controlsChunk, &controlsResult);
     const auto state = first.saveChunk (stateChunk, &stateResult);
     step (controlsResult == 0 && stateResult == 0 && ! controls.empty() && ! state.empty(), "both chunks written");
+
+    constexpr int32_t garbage = (int32_t) 0xA5A5A5A5u;
+    step (! controls.empty() && ! state.empty()
+              && first.saveChunk (controlsChunk, nullptr, garbage) == controls && first.saveChunk (stateChunk, nullptr, garbage) == state,
+          "both chunks written the same over garbage in the records' size fields");
 
     AcfEffectInstance second (host, effect, 48000.0, stereo, stereo);
     second.loadChunk (controlsChunk, controls);

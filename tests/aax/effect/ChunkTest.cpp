@@ -3,7 +3,11 @@
 #include "AaxTestSupport.h"
 #include "TestEffect.h"
 #include <gtest/gtest.h>
+#include <climits>
+#include <functional>
 #include <random>
+#include <string>
+#include <thread>
 
 using aaxtest::ChunkBuffer;
 using aaxtest::chunkWith;
@@ -16,7 +20,7 @@ namespace
         {
             int32_t size = 0;
             EXPECT_EQ (effect->GetChunkByteSize (AAX_ChunkID_ControlsState, &size), 0);
-            ChunkBuffer buffer (size);
+            ChunkBuffer buffer (size, 0);   // the size field is the plug-in's to set
             EXPECT_EQ (effect->WriteChunk (AAX_ChunkID_ControlsState, buffer.chunk()), 0);
             buffer.chunk()->fChunkID = AAX_ChunkID_ControlsState;
             return buffer;
@@ -82,6 +86,88 @@ TEST_F (EffectFixture, WritingNeedsTheSizeAskedBeforeForTheSameParameters)
     EXPECT_EQ (id, AAX_ChunkID_ControlsState);
     EXPECT_EQ (effect->GetChunkIdAt (1, &id), -20006);
     EXPECT_EQ (id, 0u);
+}
+
+// A host gives the record as many data bytes as its size request answered and may leave
+// anything in the record's size field: the write sets the field and fills the record exactly,
+// and the chunk restores every value in a new instance.
+TEST_F (EffectFixture, AWriteSetsTheSizeFieldWhateverTheHostLeftThereAndANewInstanceRestoresEveryValue)
+{
+    static const std::vector<std::string> ids = [] {
+        std::vector<std::string> v;
+        for (int i = 0; i < 41; ++i)
+            v.push_back ("Param" + std::to_string (i));
+        return v;
+    }();
+    effect->parameters = { { "MasterBypassID", 0.0f } };
+    for (size_t i = 0; i < ids.size(); ++i)
+        effect->parameters.push_back ({ ids[i].c_str(), float (i + 1) / 64.0f });
+    initialize();
+
+    ChunkBuffer reference = write();
+    for (const int32_t sizeField : { 0, -1, 4, INT32_MIN, INT32_MAX, int32_t (0xA5A5A5A5u) })
+    {
+        SCOPED_TRACE ("size field " + std::to_string (sizeField));
+        int32_t size = 0;
+        ASSERT_EQ (effect->GetChunkByteSize (AAX_ChunkID_ControlsState, &size), 0);
+        ChunkBuffer chunk (size, sizeField);
+        EXPECT_EQ (effect->WriteChunk (AAX_ChunkID_ControlsState, chunk.chunk()), 0);
+        EXPECT_EQ (chunk.chunk()->fSize, size);
+        EXPECT_EQ (chunk.dataBytes(), reference.dataBytes());
+    }
+
+    fake::Object& otherHostObject = host.make ("otherHostObject", { "controller1", "transport1", "automation" });
+    auto* restored = new aaxtest::TestEffect();
+    restored->parameters = effect->parameters;
+    for (auto& parameter : restored->parameters)
+        parameter.second = 0.0f;
+    ASSERT_EQ (initializeOnHost (*restored, otherHostObject), 0);
+
+    EXPECT_EQ (restored->SetChunk (AAX_ChunkID_ControlsState, reference.chunk()), 0);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ (restored->value (ids[i].c_str()), float (i + 1) / 64.0f) << ids[i];
+
+    restored->ReleaseHostObjects();
+    EXPECT_EQ (restored->Release(), 0u);
+}
+
+// The size that a thread was answered decides that thread's write alone. When the chunk would
+// now differ from it, or this thread asked for none, the write answers -20008 and leaves the
+// record as it was, byte for byte, whatever the host left in its size field.
+TEST_F (EffectFixture, AWriteThatWouldNotFitTheSizeThisThreadWasAnsweredIsRefusedAndWritesNothing)
+{
+    initialize();
+    auto askSize = [this] {
+        int32_t size = 0;
+        EXPECT_EQ (effect->GetChunkByteSize (AAX_ChunkID_ControlsState, &size), 0);
+        return size;
+    };
+    auto askOnAnotherThread = [&] { std::thread ([&] { askSize(); }).join(); };
+    const char* const lateIds[] = { "LateA", "LateB", "LateC", "LateD" };
+    size_t added = 0;
+    auto growTheChunk = [&] { effect->registry().AddParameter (aaxtest::newFloatParameter (lateIds[added++], 0.0f)); };
+
+    // Each case returns the data bytes the host gives: the size this thread was answered, or
+    // room enough for the chunk when it asked none.
+    struct Case { const char* name; std::function<int32_t()> prepare; };
+    const Case cases[] = {
+        { "no size asked", [&] { return 256; } },
+        { "the size asked on another thread only", [&] { askOnAnotherThread(); return 256; } },
+        { "the chunk grew after this thread's size request", [&] { const auto size = askSize(); growTheChunk(); return size; } },
+        { "the chunk grew, then another thread asked", [&] { const auto size = askSize(); growTheChunk(); askOnAnotherThread(); return size; } },
+    };
+
+    for (const auto& c : cases)
+        for (const int32_t sizeField : { 0, INT32_MAX })
+        {
+            SCOPED_TRACE (std::string (c.name) + ", size field " + std::to_string (sizeField));
+            ChunkBuffer chunk (c.prepare(), sizeField);
+            chunk.fill (0xA5);
+            chunk.chunk()->fSize = sizeField;
+            const auto before = chunk.recordBytes();
+            EXPECT_EQ (effect->WriteChunk (AAX_ChunkID_ControlsState, chunk.chunk()), -20008);
+            EXPECT_EQ (chunk.recordBytes(), before);
+        }
 }
 
 TEST_F (EffectFixture, RestoringAndComparingGoThroughTheValuesButNotTheBypass)

@@ -6,6 +6,8 @@
 #include "aax/effect/AAX_CParameter.h"
 #include "FakeHost.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -44,19 +46,27 @@ namespace aaxtest
     };
 
     // A chunk record with exactly the bytes the host would allocate, so a read past them is caught.
+    // The first form is a stored record, whose size field states its data bytes; the second is
+    // a record as a host gives it to a write: its size field holds whatever the host left there.
     class ChunkBuffer
     {
     public:
-        explicit ChunkBuffer (int32_t dataSize)
-            : bytes (new uint8_t[sizeof (AAX_SPlugInChunkHeader) + size_t (dataSize)]())
+        explicit ChunkBuffer (int32_t dataSize) : ChunkBuffer (dataSize, dataSize) {}
+
+        ChunkBuffer (int32_t dataSize, int32_t sizeField)
+            : allocated (size_t (std::max (0, dataSize))), bytes (new uint8_t[sizeof (AAX_SPlugInChunkHeader) + allocated]())
         {
-            chunk()->fSize = dataSize;
+            chunk()->fSize = sizeField;
         }
         AAX_SPlugInChunk* chunk() { return reinterpret_cast<AAX_SPlugInChunk*> (bytes.get()); }
         uint8_t* data() { return AAX_ChunkData (chunk()); }
-        std::vector<uint8_t> dataBytes() { return std::vector<uint8_t> (data(), data() + chunk()->fSize); }
+        std::vector<uint8_t> dataBytes() { return std::vector<uint8_t> (data(), data() + std::min (allocated, size_t (std::max (0, chunk()->fSize)))); }
+        // The whole record, header and data.
+        std::vector<uint8_t> recordBytes() const { return std::vector<uint8_t> (bytes.get(), bytes.get() + sizeof (AAX_SPlugInChunkHeader) + allocated); }
+        void fill (uint8_t value) { std::memset (bytes.get(), value, sizeof (AAX_SPlugInChunkHeader) + allocated); }
 
     private:
+        size_t allocated;
         std::unique_ptr<uint8_t[]> bytes;
     };
 
@@ -79,11 +89,18 @@ namespace aaxtest
 
         void initialize()
         {
-            hostObject.on ("automation", 5, [this] (const fake::Call& c) {
-                return int64_t (effect->HostSetParameterValue (c.texts.at (0).c_str(), c.real (1)));
+            ASSERT_EQ (initializeOnHost (*effect, hostObject), 0);
+        }
+
+        // Takes a reference to the effect and initialises it on a host object that answers
+        // every value request by setting the value.
+        static AAX_Result initializeOnHost (TestEffect& e, fake::Object& object)
+        {
+            object.on ("automation", 5, [&e] (const fake::Call& c) {
+                return int64_t (e.HostSetParameterValue (c.texts.at (0).c_str(), c.real (1)));
             });
-            effect->AddRef();
-            ASSERT_EQ (effect->Initialize (static_cast<IACFUnknown*> (hostObject.unknown())), 0);
+            e.AddRef();
+            return e.Initialize (static_cast<IACFUnknown*> (object.unknown()));
         }
 
         void TearDown() override
