@@ -110,6 +110,7 @@ TEST_F (Renderer, AValueTheParameterCannotReadIsABadArgumentAndNothingIsWritten)
         { "GtType", "GIB 99" },      // no such choice
         { "DelayNote", "1/5" },
         { "DelayPower", "maybe" },   // neither on nor off nor a number
+        { "Input Level", "abc" },    // named as the host shows it
     };
 
     for (const auto& c : cases)
