@@ -67,16 +67,18 @@ inline void switchEverySectionOn (LutoraAudioProcessor& processor)
 
 // Until the first impulse response plays and every ramp (and the power fade) has ended: at
 // least a second of audio, with the message loop and the convolution's loader running, then
-// another second without them.
+// another second without them. A switched-off processor only fades out: once the fade has ended
+// its chain no longer runs, so its microphone section may never take up a response.
 inline void settle (LutoraAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blockSize, double rate)
 {
     juce::MidiBuffer midi;
     juce::Random random (5);
     auto& section = processor.getSignalChain().getMicSection();
     const auto settleBlocks = (int) rate / blockSize + 1;
+    const auto switchedOn = processor.getParameterBool (CA::PluginProcessor::powerParameterID);
     juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), blockSize);
 
-    for (int b = 0; b < settleBlocks || section.getCurrentIrLength() <= 1; ++b)
+    for (int b = 0; b < settleBlocks || (switchedOn && section.getCurrentIrLength() <= 1); ++b)
     {
         pumpMessages();
         fillNoise (block, random);

@@ -94,3 +94,51 @@ TEST_F (Renderer, ReportsEveryProblemWithAMessageAndAnExitCode)
 
     EXPECT_FALSE (juce::File (out).exists()) << "a failed render leaves no output behind";
 }
+
+TEST_F (Renderer, AValueTheParameterCannotReadIsABadArgumentAndNothingIsWritten)
+{
+    const auto out = folder.getChildFile ("out.wav");
+
+    struct Case { const char* id; const char* value; };
+    const Case cases[] = {
+        { "InLevel", "abc" },        // no number
+        { "InLevel", "" },
+        { "OutLevel", "nan" },       // no finite number
+        { "Blend", "inf" },
+        { "Blend", "1e999" },
+        { "MicPos", "N" },           // a prefix without its figure
+        { "GtType", "GIB 99" },      // no such choice
+        { "DelayNote", "1/5" },
+        { "DelayPower", "maybe" },   // neither on nor off nor a number
+        { "Input Level", "abc" },    // named as the host shows it
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto setting = juce::String (c.id) + "=" + c.value;
+        const auto run = runRenderer ({ input.getFullPathName(), out.getFullPathName(), "--tail", "0.1", setting });
+
+        EXPECT_EQ (run.exitCode, 2) << setting << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (c.id) && run.output.contains ("\"" + juce::String (c.value) + "\""))
+            << setting << ": " << run.output;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << setting << ": only the input is there";
+    }
+}
+
+TEST_F (Renderer, AnOutOfRangeNumberRendersAsTheEndOfItsRange)
+{
+    auto render = [this] (const juce::String& setting)
+    {
+        const auto out = folder.getChildFile (juce::File::createLegalFileName (setting) + ".wav");
+        const auto run = runRenderer ({ input.getFullPathName(), out.getFullPathName(), "--tail", "0.1", setting });
+        EXPECT_EQ (run.exitCode, 0) << setting << ": " << run.output;
+        juce::MemoryBlock bytes;
+        out.loadFileAsData (bytes);
+        return bytes;
+    };
+
+    const auto top = render ("InLevel=12");
+    ASSERT_GT (top.getSize(), 0u);
+    EXPECT_EQ (render ("InLevel=99 dB"), top);
+    EXPECT_NE (render ("InLevel=0"), top) << "the level changes the render at all";
+}

@@ -238,9 +238,33 @@ TEST_F (PresetBrowser, HeaderHasTwoRowsWithTheButtonsAtTheRight)
 
 TEST_F (PresetBrowser, SearchFoldsLettersBeyondAsciiWhateverTheLocale)
 {
-    writePreset (userFolder().getChildFile (juce::CharPointer_UTF8 ("\xc3\x89t\xc3\xa9 Strum.xml")), 26.0f);
-    writePreset (userFolder().getChildFile (juce::CharPointer_UTF8 ("\xc5\x81\xc3\xb3" "d\xc5\xba Blues.xml")), 27.0f);
-    writePreset (userFolder().getChildFile (juce::CharPointer_UTF8 ("\xd0\x9c\xd0\xbe\xd1\x80\xd0\xb5.xml")), 28.0f);
+    struct Case { const char* preset; const char* typed; };
+    const Case cases[]
+    {
+        { "\xc3\x89t\xc3\xa9 Strum", "\xc3\xa9t\xc3\xa9" },                            // "été" finds "Été Strum"
+        { "\xc3\x89t\xc3\xa9 Strum", "\xc3\x89T\xc3\x89 STRUM" },                      // "ÉTÉ STRUM"
+        { "\xc5\x81\xc3\xb3" "d\xc5\xba Blues", "\xc5\x82\xc3\x93\x44\xc5\xb9" },         // "łÓDŹ" finds "Łódź Blues"
+        { "\xd0\x9c\xd0\xbe\xd1\x80\xd0\xb5", "\xd0\xbc\xd0\x9e\xd0\xa0\xd0\x95" },     // "мОРЕ" finds "Море"
+        { "\xce\x86\xce\xbd\xce\xbf\xce\xb9\xce\xbe\xce\xb7 Pad",                     // "άνοιξη" finds "Άνοιξη Pad"
+          "\xce\xac\xce\xbd\xce\xbf\xce\xb9\xce\xbe\xce\xb7" },
+        { "\xce\x9f\xce\x94\xce\x9f\xce\xa3", "\xce\xbf\xce\xb4\xce\xbf\xcf\x82" },     // "οδος" (final sigma) finds "ΟΔΟΣ"
+        { "\xce\x9b\xcf\x8c\xce\xb3\xce\xbf\xcf\x82 Keys",                             // "ΛΌΓΟΣ" finds "Λόγος Keys"
+          "\xce\x9b\xce\x8c\xce\x93\xce\x9f\xce\xa3" },
+        { "\xce\xaa\xcf\x81\xce\xb9\xce\xb4\xce\xb1", "\xcf\x8a\xcf\x81\xce\xb9\xce\xb4\xce\xb1" }, // "ϊριδα" finds "Ϊριδα"
+        { "\xd2\x90\xd1\x96\xd1\x82\xd0\xb0\xd1\x80\xd0\xb0",                        // "ґітара" finds "Ґітара"
+          "\xd2\x91\xd1\x96\xd1\x82\xd0\xb0\xd1\x80\xd0\xb0" },
+        { "\xc8\x98oapt\xc4\x83", "\xc8\x99oapt\xc4\x83" },                             // "șoaptă" finds "Șoaptă"
+        { "\xe1\xba\xa4m", "\xe1\xba\xa5m" },                                          // "ấm" finds "Ấm"
+    };
+
+    auto grit = 26.0f;
+    for (const auto& c : cases)
+    {
+        const auto file = userFolder().getChildFile (juce::String (juce::CharPointer_UTF8 (c.preset)) + ".xml");
+        if (! file.existsAsFile())
+            writePreset (file, grit++);
+    }
+
     openEditor();
     auto& browser = open();
 
@@ -248,20 +272,11 @@ TEST_F (PresetBrowser, SearchFoldsLettersBeyondAsciiWhateverTheLocale)
     const std::string previous = std::setlocale (LC_ALL, nullptr);
     std::setlocale (LC_ALL, "C");
 
-    struct Case { const char* typed; const char* found; };
-    const Case cases[]
-    {
-        { "\xc3\xa9t\xc3\xa9", "\xc3\x89t\xc3\xa9 Strum" },                 // été finds Été Strum
-        { "\xc3\x89T\xc3\x89 STRUM", "\xc3\x89t\xc3\xa9 Strum" },            // ÉTÉ STRUM
-        { "\xc5\x82\xc3\x93\x44\xc5\xb9", "\xc5\x81\xc3\xb3" "d\xc5\xba Blues" }, // łÓDŹ finds Łódź Blues
-        { "\xd0\xbc\xd0\x9e\xd0\xa0\xd0\x95", "\xd0\x9c\xd0\xbe\xd1\x80\xd0\xb5" }, // мОРЕ finds Море
-    };
-
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.found);
+        SCOPED_TRACE (c.preset);
         type (browser, juce::CharPointer_UTF8 (c.typed));
-        EXPECT_EQ (rowNames (browser), juce::StringArray (juce::String (juce::CharPointer_UTF8 (c.found))));
+        EXPECT_EQ (rowNames (browser).joinIntoString (" | ").toStdString(), std::string (c.preset));
     }
 
     std::setlocale (LC_ALL, previous.c_str());

@@ -200,5 +200,18 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    return options.mode == RenderOptions::Mode::writeDemo ? writeDemo (options) : render (options);
+    if (options.mode == RenderOptions::Mode::writeDemo)
+        return writeDemo (options);
+
+    // A typo in a value would otherwise render with the parameter where it stands.
+    for (const auto& id : options.parameterOrder)
+    {
+        if (const auto problem = PluginRenderer::checkValueText (id, options.parameters[id]); problem.isNotEmpty())
+        {
+            std::cerr << "lutora-render: " << problem << std::endl;
+            return 2;
+        }
+    }
+
+    return render (options);
 }
