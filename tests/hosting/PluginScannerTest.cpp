@@ -389,3 +389,35 @@ TEST_F (Scanning, HostsLetTheirPluginsGoWhileAScanThreadLooksIntoTheSamePlugin)
     ASSERT_TRUE (waitForScanEnd());
     EXPECT_EQ (list.getNumTypes(), scannedCount);
 }
+
+TEST_F (Scanning, FilesDroppedOnAnotherPanelWhileAScanThreadLooksIntoOtherPluginFiles)
+{
+    // A second copy of the panel over its own list, as another instance of the plug-in in the
+    // same process has; every dropped and scanned file is new to the module cache.
+    constexpr int rounds = 6;
+    juce::StringArray scanned, dropped;
+
+    for (int i = 0; i < rounds; ++i)
+    {
+        scanned.add (freshPathTo (home.root(), "scanned", i, otherPluginBundle()));
+        dropped.add (freshPathTo (home.root(), "dropped", i, makerPluginBundle()));
+    }
+
+    juce::KnownPluginList otherList;
+    CA::PluginListManager otherPanel (formats, otherList, home.root().getChildFile ("other pedal"), nullptr);
+
+    makePanel (1);
+    panel->scanFor (vst3(), scanned);
+    ASSERT_NE (panel->getCurrentScanner(), nullptr);
+    ASSERT_TRUE (panel->getCurrentScanner()->hasPool());
+
+    for (const auto& file : dropped)
+    {
+        otherPanel.filesDropped ({ file }, 0, 0);
+        pump (10);
+    }
+
+    ASSERT_TRUE (waitForScanEnd());
+    EXPECT_EQ (otherList.getNumTypes(), rounds);
+    EXPECT_EQ (list.getNumTypes(), rounds);
+}
