@@ -2,6 +2,21 @@
 
 namespace CA
 {
+namespace
+{
+    // The framework starts a format's creation only from the format's own message, where no lock
+    // of the caller's can reach. Named through a class derived from the format base, the same
+    // creation can be started here, inside the lock.
+    struct CreationAccess : juce::AudioPluginFormat
+    {
+        static void create (juce::AudioPluginFormat& format, const juce::PluginDescription& description,
+                            double rate, int blockSize, PluginCreationCallback callback)
+        {
+            (format.*&CreationAccess::createPluginInstance) (description, rate, blockSize, std::move (callback));
+        }
+    };
+}
+
 juce::CriticalSection& OneModuleAtATimeFormat::moduleLoadingLock()
 {
     static juce::CriticalSection lock;
@@ -13,5 +28,13 @@ void OneModuleAtATimeFormat::findAllTypesForFile (juce::OwnedArray<juce::PluginD
 {
     const juce::ScopedLock sl (moduleLoadingLock());
     wrapped.findAllTypesForFile (results, fileOrIdentifier);
+}
+
+void OneModuleAtATimeFormat::createInstance (juce::AudioPluginFormat& format, const juce::PluginDescription& description,
+                                             double rate, int blockSize, PluginCreationCallback callback)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const juce::ScopedLock sl (moduleLoadingLock());
+    CreationAccess::create (format, description, rate, blockSize, std::move (callback));
 }
 }

@@ -1,5 +1,6 @@
 #include "hosting/PluginHostProcessor.h"
 
+#include "hosting/OneModuleAtATimeFormat.h"
 #include "hosting/PluginHostEditor.h"
 #include "hosting/PluginSlotText.h"
 
@@ -20,6 +21,7 @@ PluginHostProcessor::~PluginHostProcessor()
         if (instance != nullptr)
             instance->removeListener (this);
 
+    const OneModuleAtATimeFormat::InstanceReleaseLock releasing;
     pendingInstances.clear();
     instances.clear();
 }
@@ -56,6 +58,7 @@ void PluginHostProcessor::initProcessor (bool addPowerParameter)
             if (auto* instance = (*owned)[i])
                 letWindowsGoOf (*instance);
 
+        const OneModuleAtATimeFormat::InstanceReleaseLock releasing;
         set (instances, nullptr);          // OwnedArray::set deletes what was there
         set (pendingInstances, nullptr);
     }
@@ -307,14 +310,33 @@ void PluginHostProcessor::startSlotLoad (int slot, const juce::String& slotText)
     const auto rate = getSampleRate() > 0.0 ? getSampleRate() : 44100.0;
     const auto block = getBlockSize() > 0 ? getBlockSize() : 512;
 
-    formatManager.createPluginInstanceAsync (*known, rate, block,
-        [weakThis = juce::WeakReference<PluginHostProcessor> (this), slot, state = parsed.stateBase64]
-        (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
-        {
-            // A processor gone before its plug-in arrived just lets the instance go.
-            if (auto* self = weakThis.get())
-                self->onHostedInstanceCreated (std::move (instance), error, slot, state);
-        });
+    // Made later on the message thread, as the framework's own asynchronous creation would.
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<PluginHostProcessor> (this),
+                                      description = *known, rate, block, slot, state = parsed.stateBase64]
+    {
+        if (auto* self = weakThis.get())
+            self->createSlotInstance (description, rate, block, slot, state);
+    });
+}
+
+void PluginHostProcessor::createSlotInstance (const juce::PluginDescription& description, double rate, int block,
+                                              int slot, const juce::String& stateBase64)
+{
+    auto onCreated = [weakThis = juce::WeakReference<PluginHostProcessor> (this), slot, stateBase64]
+                     (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
+    {
+        // A processor gone before its plug-in arrived just lets the instance go.
+        if (auto* self = weakThis.get())
+            self->onHostedInstanceCreated (std::move (instance), error, slot, stateBase64);
+    };
+
+    // Through the module-loading lock: a scan thread may be opening another module meanwhile, in
+    // this plug-in or in another copy of it in the same process.
+    for (auto* format : formatManager.getFormats())
+        if (format->getName() == description.pluginFormatName && format->fileMightContainThisPluginType (description.fileOrIdentifier))
+            return OneModuleAtATimeFormat::createInstance (*format, description, rate, block, std::move (onCreated));
+
+    onCreated (nullptr, noFormatMessage);
 }
 
 void PluginHostProcessor::reportSlotFailure (int slot, const juce::String& message)
@@ -374,7 +396,10 @@ void PluginHostProcessor::onHostedInstanceCreated (std::unique_ptr<juce::AudioPl
         windowWasOpen = letWindowsGoOf (*earlier);
     }
 
-    pendingInstances.set (slot, instance.release());
+    {
+        const OneModuleAtATimeFormat::InstanceReleaseLock releasing;
+        pendingInstances.set (slot, instance.release());
+    }
     slotPending.set (slot, true);
     slotCrossfade.setTargetValue (0.0f);
     slotFailed.set (slot, false);

@@ -14,6 +14,11 @@ namespace CA
 //
 // Only plug-ins of the scanned list (knownPlugins) made by the maker are ever loaded: a stored
 // state names a plug-in, but the binary that runs is the one the user's scan found.
+//
+// Instances are made, and let go, on the message thread inside the module-loading lock that
+// every scan takes (OneModuleAtATimeFormat): a derived processor that replaces a running
+// instance holds OneModuleAtATimeFormat::InstanceReleaseLock while the old one goes, and never
+// lets one go on the audio thread.
 class PluginHostProcessor : public PluginProcessor,
                             public juce::AudioProcessorListener
 {
@@ -22,6 +27,7 @@ public:
     static constexpr const char* wrongManufacturerMessage = "Wrong Manufacturer";
     static constexpr const char* busLayoutMessage = "Bus layout unsupported";
     static constexpr const char* notScannedMessage = "The plugin is not in the list of scanned plugins: ";
+    static constexpr const char* noFormatMessage = "No compatible plug-in format exists for this plug-in";
 
     explicit PluginHostProcessor (const BusesProperties& buses);
     ~PluginHostProcessor() override;
@@ -101,6 +107,10 @@ protected:
     juce::AudioBuffer<float> slotScratch;
 
 private:
+    // Message thread: makes the instance in the module-loading lock and hands it to
+    // onHostedInstanceCreated.
+    void createSlotInstance (const juce::PluginDescription& description, double rate, int block,
+                             int slot, const juce::String& stateBase64);
     bool hasRunningInstance() const;
     void writeWithoutUndo (const juce::String& propertyId, const juce::var& value);
 

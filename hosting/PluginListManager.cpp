@@ -191,8 +191,15 @@ void PluginListManager::refresh()
 
 void PluginListManager::filesDropped (const juce::StringArray& files, int, int)
 {
+    // Looked into as a scan looks, one module at a time process-wide: a scan of another copy of
+    // the plug-in may be running meanwhile.
+    juce::AudioPluginFormatManager oneAtATime;
+
+    for (auto* format : formatManager.getFormats())
+        oneAtATime.addFormat (new OneModuleAtATimeFormat (*format));
+
     juce::OwnedArray<juce::PluginDescription> found;
-    list.scanAndAddDragAndDroppedFiles (formatManager, files, found);
+    list.scanAndAddDragAndDroppedFiles (oneAtATime, files, found);
 }
 
 //==============================================================================

@@ -287,3 +287,137 @@ TEST_F (Scanning, AFailedFileShowsItsNameAndTheFailureWhereTheyFitAndItsPathBesi
     EXPECT_LE (font.getStringWidthFloat (name), (float) (header.getColumnWidth (nameColumn) - 6));
     EXPECT_LE (font.getStringWidthFloat ("Failed to load: "), (float) (header.getColumnWidth (descriptionColumn) - 6) / 2.0f);
 }
+
+namespace
+{
+    // A bundle reached through a link of its own under the home folder: a path the process has
+    // not opened yet, as a plug-in in a fresh folder is.
+    inline juce::String freshPathTo (const juce::File& home, const juce::String& folder, int index, const juce::File& bundle)
+    {
+        auto link = home.getChildFile (folder + "/" + juce::String (index) + "/" + bundle.getFileName());
+        link.getParentDirectory().createDirectory();
+        bundle.createSymbolicLink (link, true);
+        return link.getFullPathName();
+    }
+}
+
+TEST_F (Scanning, SlotsLoadWhileAScanThreadLooksIntoOtherPluginFiles)
+{
+    // Both threads add modules to the framework's module cache: every file and plug-in is new.
+    constexpr int rounds = 6;
+    const auto maker = describe (makerPluginBundle());
+    ASSERT_NE (maker.uniqueId, 0);
+
+    juce::StringArray scanned;
+    juce::Array<juce::PluginDescription> loadable;
+
+    for (int i = 0; i < rounds; ++i)
+    {
+        scanned.add (freshPathTo (home.root(), "scanned", i, otherPluginBundle()));
+        auto description = maker;
+        description.fileOrIdentifier = freshPathTo (home.root(), "loaded", i, makerPluginBundle());
+        loadable.add (description);
+    }
+
+    SlotHost host (1);
+    prepare (host, 48000.0, 64);
+    for (const auto& description : loadable)
+        host.knownPlugins.addType (description);
+
+    makePanel (1);
+    panel->scanFor (vst3(), scanned);
+    ASSERT_NE (panel->getCurrentScanner(), nullptr);
+    ASSERT_TRUE (panel->getCurrentScanner()->hasPool());
+
+    for (const auto& description : loadable)
+    {
+        SCOPED_TRACE (description.fileOrIdentifier);
+        host.extensionState.setValue (CA::PluginSlotText::propertyIdForSlot (0), slotTextFor (description));
+        ASSERT_TRUE (pumpUntil ([&] { return host.hasSlotFailed (0)
+                                             || (host.isSlotPending (0)
+                                                 && host.getSlotDescription (0).fileOrIdentifier == description.fileOrIdentifier); }));
+        ASSERT_FALSE (host.hasSlotFailed (0));
+        EXPECT_EQ (host.getSlotInstance (0)->getPluginDescription().manufacturerName, "Corvella Audio");
+    }
+
+    ASSERT_TRUE (waitForScanEnd());
+    EXPECT_EQ (list.getNumTypes(), rounds) << "the scan found every file it looked into";
+}
+
+namespace
+{
+    // The framework's VST3 format, taking a while over each file as a large plug-in does.
+    class SlowVst3Format : public juce::VST3PluginFormat
+    {
+    public:
+        void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>& results, const juce::String& file) override
+        {
+            juce::VST3PluginFormat::findAllTypesForFile (results, file);
+            juce::Thread::sleep (20);
+        }
+    };
+}
+
+TEST_F (Scanning, HostsLetTheirPluginsGoWhileAScanThreadLooksIntoTheSamePlugin)
+{
+    // Letting an instance go ends its use of its module, which the scan is opening meanwhile:
+    // hosts come, load the plug-in and go, as projects are opened and closed during a scan that
+    // takes a while over each file.
+    constexpr int hostCount = 8, scannedCount = 32;
+    const auto maker = describe (makerPluginBundle());
+
+    juce::StringArray scanned;
+    for (int i = 0; i < scannedCount; ++i)
+        scanned.add (freshPathTo (home.root(), "scanned", i, makerPluginBundle()));
+
+    auto* slow = new SlowVst3Format();
+    formats.addFormat (slow);
+    makePanel (1);
+    panel->scanFor (*slow, scanned);
+    ASSERT_NE (panel->getCurrentScanner(), nullptr);
+
+    for (int i = 0; i < hostCount; ++i)
+    {
+        SlotHost host (1);
+        prepare (host, 48000.0, 64);
+        host.knownPlugins.addType (maker);
+        host.extensionState.setValue (CA::PluginSlotText::propertyIdForSlot (0), slotTextFor (maker));
+        ASSERT_TRUE (pumpUntil ([&] { return host.isSlotPending (0) || host.hasSlotFailed (0); }));
+        ASSERT_NE (host.getSlotInstance (0), nullptr);
+    }
+
+    ASSERT_TRUE (waitForScanEnd());
+    EXPECT_EQ (list.getNumTypes(), scannedCount);
+}
+
+TEST_F (Scanning, FilesDroppedOnAnotherPanelWhileAScanThreadLooksIntoOtherPluginFiles)
+{
+    // A second copy of the panel over its own list, as another instance of the plug-in in the
+    // same process has; every dropped and scanned file is new to the module cache.
+    constexpr int rounds = 6;
+    juce::StringArray scanned, dropped;
+
+    for (int i = 0; i < rounds; ++i)
+    {
+        scanned.add (freshPathTo (home.root(), "scanned", i, otherPluginBundle()));
+        dropped.add (freshPathTo (home.root(), "dropped", i, makerPluginBundle()));
+    }
+
+    juce::KnownPluginList otherList;
+    CA::PluginListManager otherPanel (formats, otherList, home.root().getChildFile ("other pedal"), nullptr);
+
+    makePanel (1);
+    panel->scanFor (vst3(), scanned);
+    ASSERT_NE (panel->getCurrentScanner(), nullptr);
+    ASSERT_TRUE (panel->getCurrentScanner()->hasPool());
+
+    for (const auto& file : dropped)
+    {
+        otherPanel.filesDropped ({ file }, 0, 0);
+        pump (10);
+    }
+
+    ASSERT_TRUE (waitForScanEnd());
+    EXPECT_EQ (otherList.getNumTypes(), rounds);
+    EXPECT_EQ (list.getNumTypes(), rounds);
+}
