@@ -99,11 +99,12 @@ namespace
             if (format->getFormatName() != reader.getFormatName())
                 continue;
 
+            // A header that claims fewer frames than decode still ends what JUCE's reader gives.
             if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr)
-                return flacFramesThatDecode (file, limit);
+                return juce::jmin (reader.lengthInSamples, flacFramesThatDecode (file, limit));
 
             if (dynamic_cast<juce::OggVorbisAudioFormat*> (format) != nullptr)
-                return oggFramesThatDecode (file, limit);
+                return juce::jmin (reader.lengthInSamples, oggFramesThatDecode (file, limit));
         }
 
         return reader.lengthInSamples;

@@ -587,15 +587,17 @@ TEST_F (CabinetPanelTest, AFlacOrOggFileKeepsOnlyTheFramesThatReallyDecode)
 
     const auto flacClaimingTheCap = writeLyingFlac (folder.getChildFile ("Short.flac"), sixteen, claimAtTheCap);
     const auto flacClaimingMore = writeLyingFlac (folder.getChildFile ("Longer.flac"), std::vector<float> (20000, 0.25f), 1u << 20);
+    const auto flacClaimingLess = writeLyingFlac (folder.getChildFile ("Less.flac"), std::vector<float> (20000, 0.25f), 100);
     const auto oggFile = folder.getChildFile ("Cut.ogg");
     const auto oggHeld = writeLyingOgg (oggFile, 3 * 48000, claimAtTheCap);
-    ASSERT_TRUE (flacClaimingTheCap.existsAsFile() && flacClaimingMore.existsAsFile());
+    ASSERT_TRUE (flacClaimingTheCap.existsAsFile() && flacClaimingMore.existsAsFile() && flacClaimingLess.existsAsFile());
     ASSERT_GT (oggHeld, 0);
     ASSERT_LT (oggHeld, 3 * 48000);
 
     const struct { const char* name; juce::File file; juce::int64 frames; } cases[] = {
         { "a FLAC of 16 frames claiming the cap", flacClaimingTheCap, 16 },
         { "a FLAC of 20000 frames claiming 2^20", flacClaimingMore, 20000 },
+        { "a FLAC of 20000 frames claiming 100", flacClaimingLess, 100 },
         { "an Ogg cut after a page, claiming the cap", oggFile, oggHeld },
     };
 
