@@ -135,22 +135,19 @@ void FrequencyResponseGraph::takeUpCoefficients()
     analysis.reset();
 
     const auto& taps = coefficients.coefficients;
-    std::shared_ptr<const std::vector<float>> job;
+    const auto atOnce = transformSizeFor (taps.size()) <= largestTransformOnCaller;
 
-    // A single coefficient is drawn flat and needs no analysis.
-    if (taps.size() > 1)
-    {
-        if (transformSizeFor (taps.size()) <= largestTransformOnCaller)
-            analysis = analyse (taps.begin(), taps.size());
-        else
-            job = std::make_shared<const std::vector<float>> (taps.begin(), taps.end());
-    }
-
-    if (job != nullptr && analyser == nullptr)
+    if (! atOnce && analyser == nullptr)
         analyser = std::make_unique<Analyser> (*this);
 
+    // Without a job, the analysis under way there is for an earlier response and stops.
     if (analyser != nullptr)
-        analyser->request (std::move (job), responseNumber);
+        analyser->request (atOnce ? nullptr : std::make_shared<const std::vector<float>> (taps.begin(), taps.end()),
+                           responseNumber);
+
+    // A single coefficient is drawn flat and needs no analysis.
+    if (atOnce && taps.size() > 1)
+        analysis = analyse (taps.begin(), taps.size());
 
     repaint();
 }
