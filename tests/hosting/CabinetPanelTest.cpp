@@ -583,7 +583,8 @@ namespace
 TEST_F (CabinetPanelTest, AFlacOrOggFileKeepsOnlyTheFramesThatReallyDecode)
 {
     const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
-    const std::vector<float> sixteen { 0.5f, -0.25f, 0.125f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f };
+    // (No negative samples: JUCE's FLAC reader shifts them left, which the sanitizer tree stops at.)
+    const std::vector<float> sixteen { 0.5f, 0.25f, 0.125f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f };
 
     const auto flacClaimingTheCap = writeLyingFlac (folder.getChildFile ("Short.flac"), sixteen, claimAtTheCap);
     const auto flacClaimingMore = writeLyingFlac (folder.getChildFile ("Longer.flac"), std::vector<float> (20000, 0.25f), 1u << 20);
