@@ -26,10 +26,10 @@ namespace
         return dot >= 0 ? name.substring (0, dot) : name;
     }
 
-    // FLAC and Ogg Vorbis files cannot be mapped, and JUCE's readers fill whatever the header
-    // claims past the last frame with silence, as a silent tail decodes too: their frames are
-    // counted by decoding the file with the codec libraries JUCE reads them with, piece by piece
-    // until the decoder gives no more, and no further than `limit`.
+    // FLAC and Ogg Vorbis files cannot be mapped, and JUCE's readers fill the frames a header
+    // claims past the last one with silence, which cannot be told from a silent tail: their
+    // frames are counted by decoding the file with the codec libraries JUCE reads them with,
+    // piece by piece until the decoder gives no more, and no further than `limit`.
     juce::int64 flacFramesThatDecode (const juce::File& file, juce::int64 limit)
     {
         struct Count { juce::int64 frames, limit; } count { 0, limit };
