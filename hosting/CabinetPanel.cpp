@@ -5,6 +5,9 @@
 #include "ui/dialogs/FileChooserComponent.h"
 #include "ui/dialogs/ManageDialogComponent.h"
 
+#include <FLAC/stream_decoder.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
 namespace CA
 {
@@ -23,14 +26,86 @@ namespace
         return dot >= 0 ? name.substring (0, dot) : name;
     }
 
+    // FLAC and Ogg Vorbis files cannot be mapped, and JUCE's readers fill the frames a header
+    // claims past the last one with silence, which cannot be told from a silent tail: their
+    // frames are counted by decoding the file with the codec libraries JUCE reads them with,
+    // piece by piece until the decoder gives no more, and no further than `limit`.
+    juce::int64 flacFramesThatDecode (const juce::File& file, juce::int64 limit)
+    {
+        struct Count { juce::int64 frames, limit; } count { 0, limit };
+        auto* decoder = FLAC__stream_decoder_new();
+
+        if (decoder == nullptr)
+            return 0;
+
+        const auto onFrame = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*, void* data)
+        {
+            auto& c = *static_cast<Count*> (data);
+            c.frames += frame->header.blocksize;
+            return c.frames < c.limit ? FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE : FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        };
+        // As in JUCE's reader: a damaged frame is skipped, the decoder looks for the next one.
+        const auto onError = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {};
+
+        if (FLAC__stream_decoder_init_file (decoder, file.getFullPathName().toRawUTF8(), onFrame, nullptr, onError, &count)
+                == FLAC__STREAM_DECODER_INIT_STATUS_OK)
+            FLAC__stream_decoder_process_until_end_of_stream (decoder);
+
+        FLAC__stream_decoder_delete (decoder);
+        return count.frames;
+    }
+
+    juce::int64 oggFramesThatDecode (const juce::File& file, juce::int64 limit)
+    {
+        OggVorbis_File ogg;
+
+        if (ov_fopen (file.getFullPathName().toRawUTF8(), &ogg) != 0)
+            return 0;
+
+        juce::int64 frames = 0;
+
+        while (frames < limit)
+        {
+            float** pcm = nullptr;
+            int link = 0;
+            const auto decoded = ov_read_float (&ogg, &pcm, 4096, &link);
+
+            if (decoded == OV_HOLE)   // a gap in the pages; what follows still decodes
+                continue;
+
+            if (decoded <= 0)
+                break;
+
+            frames += decoded;
+        }
+
+        ov_clear (&ogg);
+        return frames;
+    }
+
     // The frames the file really holds: a header's length is only a claim. Where the format
-    // can map the file, the mapped data decides; other formats decode no further than their
-    // data anyway, and the cap keeps their claim from asking for more.
+    // can map the file, the mapped data decides; FLAC and Ogg Vorbis are decoded to count them.
     juce::int64 framesHeld (juce::AudioFormatManager& formats, const juce::File& file, const juce::AudioFormatReader& reader)
     {
         if (auto* format = formats.findFormatForFileExtension (file.getFileExtension()))
             if (std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped { format->createMemoryMappedReader (file) })
                 return mapped->mapEntireFile() ? juce::jmin (reader.lengthInSamples, mapped->getMappedSection().getEnd()) : 0;
+
+        // One more than a response is kept is enough to refuse a longer file.
+        const auto limit = juce::jmin (reader.lengthInSamples, (juce::int64) UserIrElement::maxSamples + 1);
+
+        for (auto* format : formats)
+        {
+            if (format->getFormatName() != reader.getFormatName())
+                continue;
+
+            // A header that claims fewer frames than decode still ends what JUCE's reader gives.
+            if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr)
+                return juce::jmin (reader.lengthInSamples, flacFramesThatDecode (file, limit));
+
+            if (dynamic_cast<juce::OggVorbisAudioFormat*> (format) != nullptr)
+                return juce::jmin (reader.lengthInSamples, oggFramesThatDecode (file, limit));
+        }
 
         return reader.lengthInSamples;
     }

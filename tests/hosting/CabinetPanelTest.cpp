@@ -3,6 +3,8 @@
 #include "hosting/UserIrElement.h"
 #include "ui/dialogs/FileChooserComponent.h"
 
+#include <ogg/ogg.h>
+
 using HostingTest::shownText;
 
 namespace
@@ -416,7 +418,7 @@ TEST_F (CabinetPanelTest, AFileWithSamplesThatAreNotNumbersIsRefusedWithTheMessa
         const auto file = writeResponse (folder.getChildFile ("NotANumber.wav"), wav, 48000.0, { 0.5f, bad, 0.25f });
         EXPECT_FALSE (panel.loadUserIr (file.getFullPathName(), false));
         EXPECT_EQ (panel.getCurrentIrPath(), good.getFullPathName());
-        EXPECT_EQ (irPath(), stored);
+        EXPECT_TRUE (irPath() == stored);   // (a padded one would fill the log)
         EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, 0.25f }));
         EXPECT_EQ (message(), CA::CabinetPanel::unreadableIrMessage + file.getFullPathName());
         dismissMessage();
@@ -475,4 +477,166 @@ TEST_F (CabinetPanelTest, AfterARestoreWithoutAUserResponseThePreviousOneCanBePi
     EXPECT_EQ (panel.irNameLabel.getText(), "Previous");
     EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, 0.25f }));
     EXPECT_TRUE (irPath().contains (file.getFullPathName()));
+}
+
+namespace
+{
+    constexpr juce::uint64 claimAtTheCap = (juce::uint64) CA::UserIrElement::maxSamples;
+
+    // A mono FLAC of the given samples (24-bit, JUCE's writer), whose STREAMINFO then claims
+    // `claimedFrames`.
+    juce::File writeLyingFlac (const juce::File& file, const std::vector<float>& samples, juce::uint64 claimedFrames)
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        {
+            juce::FlacAudioFormat flac;
+            std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+            std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0));
+            if (writer == nullptr)
+                return {};
+            stream.release();
+            const float* channels[] = { samples.data() };
+            writer->writeFromFloatArrays (channels, 1, (int) samples.size());
+        }
+
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        auto* data = static_cast<juce::uint8*> (bytes.getData());
+        // "fLaC", then the STREAMINFO block; its 36-bit total-samples field ends at byte 25.
+        if (bytes.getSize() < 42 || std::memcmp (data, "fLaC", 4) != 0 || (data[4] & 0x7f) != 0)
+            return {};
+        data[21] = (juce::uint8) ((data[21] & 0xf0) | ((claimedFrames >> 32) & 0x0f));
+        for (int i = 0; i < 4; ++i)
+            data[22 + i] = (juce::uint8) (claimedFrames >> (8 * (3 - i)));
+        file.replaceWithData (data, bytes.getSize());
+        return file;
+    }
+
+    struct OggPage
+    {
+        size_t start = 0, headerSize = 0, bodySize = 0;
+        juce::int64 granule = 0;
+    };
+
+    std::vector<OggPage> oggPages (const juce::MemoryBlock& bytes)
+    {
+        std::vector<OggPage> pages;
+        const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+
+        for (size_t at = 0; at + 27 <= bytes.getSize() && std::memcmp (data + at, "OggS", 4) == 0;)
+        {
+            OggPage page;
+            page.start = at;
+            const auto segments = (size_t) data[at + 26];
+            page.headerSize = 27 + segments;
+            for (size_t i = 0; i < segments; ++i)
+                page.bodySize += data[at + 27 + i];
+            page.granule = (juce::int64) juce::ByteOrder::littleEndianInt64 (data + at + 6);
+            pages.push_back (page);
+            at += page.headerSize + page.bodySize;
+        }
+
+        return pages;
+    }
+
+    // An Ogg Vorbis file of noise (JUCE's writer) cut after its page `lastPage` (the middle one
+    // when negative), whose granule position then claims `claimedFrames`; answers the frames
+    // that page really ends at. The first two pages hold the codec's headers.
+    juce::int64 writeLyingOgg (const juce::File& file, int framesWritten, juce::uint64 claimedFrames, int lastPage = -1)
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        {
+            juce::OggVorbisAudioFormat ogg;
+            std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+            std::unique_ptr<juce::AudioFormatWriter> writer (ogg.createWriterFor (stream.get(), 48000.0, 1, 16, {}, 0));
+            if (writer == nullptr)
+                return -1;
+            stream.release();
+            std::vector<float> noise ((size_t) framesWritten);
+            juce::Random random (7);
+            for (auto& v : noise)
+                v = random.nextFloat() - 0.5f;
+            const float* channels[] = { noise.data() };
+            writer->writeFromFloatArrays (channels, 1, framesWritten);
+        }
+
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        const auto pages = oggPages (bytes);
+        if (pages.size() < 6 || lastPage >= (int) pages.size())
+            return -1;
+
+        const auto& last = pages[lastPage < 0 ? pages.size() / 2 : (size_t) lastPage];
+        auto* data = static_cast<juce::uint8*> (bytes.getData());
+        for (int i = 0; i < 8; ++i)
+            data[last.start + 6 + (size_t) i] = (juce::uint8) (claimedFrames >> (8 * i));
+
+        ogg_page page { data + last.start, (long) last.headerSize, data + last.start + last.headerSize, (long) last.bodySize };
+        ogg_page_checksum_set (&page);
+        file.replaceWithData (data, last.start + last.headerSize + last.bodySize);
+        return last.granule;
+    }
+}
+
+TEST_F (CabinetPanelTest, AFlacOrOggFileKeepsOnlyTheFramesThatReallyDecode)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    // (No negative samples: JUCE's FLAC reader shifts them left, which the sanitizer tree stops at.)
+    const std::vector<float> sixteen { 0.5f, 0.25f, 0.125f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f };
+
+    const auto flacClaimingTheCap = writeLyingFlac (folder.getChildFile ("Short.flac"), sixteen, claimAtTheCap);
+    const auto flacClaimingMore = writeLyingFlac (folder.getChildFile ("Longer.flac"), std::vector<float> (20000, 0.25f), 1u << 20);
+    const auto flacClaimingLess = writeLyingFlac (folder.getChildFile ("Less.flac"), std::vector<float> (20000, 0.25f), 100);
+    const auto oggFile = folder.getChildFile ("Cut.ogg");
+    const auto oggHeld = writeLyingOgg (oggFile, 3 * 48000, claimAtTheCap);
+    ASSERT_TRUE (flacClaimingTheCap.existsAsFile() && flacClaimingMore.existsAsFile() && flacClaimingLess.existsAsFile());
+    ASSERT_GT (oggHeld, 0);
+    ASSERT_LT (oggHeld, 3 * 48000);
+
+    const struct { const char* name; juce::File file; juce::int64 frames; } cases[] = {
+        { "a FLAC of 16 frames claiming the cap", flacClaimingTheCap, 16 },
+        { "a FLAC of 20000 frames claiming 2^20", flacClaimingMore, 20000 },
+        { "a FLAC of 20000 frames claiming 100", flacClaimingLess, 100 },
+        { "an Ogg cut after a page, claiming the cap", oggFile, oggHeld },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+        ASSERT_TRUE (panel.loadUserIr (c.file.getFullPathName(), false));
+        EXPECT_EQ (graphTaps().size(), c.frames);
+        EXPECT_EQ (CA::UserIrElement::decodeSamples (juce::parseXML (irPath())->getStringAttribute ("data")).size(), c.frames)
+            << "the state keeps what the file holds";
+    }
+
+    // A lossless file keeps its samples as they were written.
+    ASSERT_TRUE (panel.loadUserIr (flacClaimingTheCap.getFullPathName(), false));
+    EXPECT_EQ (graphTaps(), juce::Array<float> (sixteen.data(), (int) sixteen.size()));
+}
+
+TEST_F (CabinetPanelTest, AFlacOrOggFileWithNoFrameThatDecodesIsRefusedWithTheMessage)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    const auto stored = irPath();
+
+    const auto bareFlac = writeLyingFlac (folder.getChildFile ("Bare.flac"), {}, claimAtTheCap);
+    const auto headersOnlyOgg = folder.getChildFile ("Headers.ogg");
+    ASSERT_TRUE (bareFlac.existsAsFile());
+    EXPECT_LT (bareFlac.getSize(), 100);
+    ASSERT_EQ (writeLyingOgg (headersOnlyOgg, 3 * 48000, claimAtTheCap, 1), 0);
+
+    for (const auto& file : { bareFlac, headersOnlyOgg })
+    {
+        SCOPED_TRACE (file.getFileName());
+        EXPECT_FALSE (panel.loadUserIr (file.getFullPathName(), false));
+        EXPECT_EQ (panel.getCurrentIrPath(), good.getFullPathName());
+        EXPECT_TRUE (irPath() == stored);   // (a padded one would fill the log)
+        EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, 0.25f }));
+        EXPECT_EQ (message(), CA::CabinetPanel::unreadableIrMessage + file.getFullPathName());
+        dismissMessage();
+    }
 }

@@ -1,4 +1,6 @@
 #include "hosting/FrequencyResponseGraph.h"
+#include "hosting/UserIrElement.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,15 @@ namespace
     juce::dsp::FIR::Coefficients<float> fir (std::initializer_list<float> taps)
     {
         return { taps.begin(), taps.size() };
+    }
+
+    // Longer than the graph analyses at once: one tap of the given gain, then silence, so every
+    // frequency lies at the gain's level. By default as long as the panel keeps.
+    std::vector<float> longImpulse (float gain, int length = CA::UserIrElement::maxSamples)
+    {
+        std::vector<float> taps ((size_t) length, 0.0f);
+        taps[0] = gain;
+        return taps;
     }
 
     struct Graph : ::testing::Test
@@ -41,6 +52,17 @@ namespace
 
         // The distance from the centre line to the first grid line.
         float top() const   { return 100.0f - 195.0f / (float) (graph.numGridLines + 1) - 2.5f; }
+
+        // The levels the magnitude curve draws, in dB, from left to right.
+        std::vector<double> levelsDrawn()
+        {
+            std::vector<double> levels;
+            for (const auto& p : pointsOf (graph.curvePath))
+                levels.push_back ((100.0 - p.y) / (top() / graph.magnitudeTopDb));
+            return levels;
+        }
+
+        void setCoefficients (const std::vector<float>& taps)   { graph.setCoefficients (taps.data(), (int) taps.size()); }
     };
 }
 
@@ -184,4 +206,115 @@ TEST_F (Graph, TooltipNamesFrequencyAndValueUnderTheMouse)
     graph.viewMode = CA::FrequencyResponseGraph::phaseView;
     graph.mouseMove (event);
     EXPECT_EQ (graph.getTooltip(), juce::String (juce::CharPointer_UTF8 ("11025.0Hz, -0.25\xcf\x80rad")));
+}
+
+TEST_F (Graph, ARepaintDrawsTheCurveMadeWhenTheResponseArrivedAndNeverWalksTheResponseAgain)
+{
+    std::vector<float> taps (64);
+    juce::Random random (3);
+    for (auto& t : taps)
+        t = random.nextFloat() - 0.5f;
+
+    const juce::dsp::FIR::Coefficients<float> direct (taps.data(), taps.size());
+    setCoefficients (taps);
+
+    // Against the sum over the coefficients at each drawn frequency, wherever the level is
+    // clear of the floor.
+    const auto expectDirectLevels = [&] (const char* when)
+    {
+        SCOPED_TRACE (when);
+        render();
+        const auto points = pointsOf (graph.curvePath);
+        const auto levels = levelsDrawn();
+        ASSERT_EQ (points.size(), (size_t) graph.getWidth() - 5);
+
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            const auto f = (double) graph.xToFrequency (points[i].x);
+            const auto expected = 20.0 * std::log10 (direct.getMagnitudeForFrequency (f, graph.sampleRate));
+            if (expected > -60.0)
+                ASSERT_NEAR (levels[i], expected, 0.01) << "at " << f << " Hz";
+        }
+    };
+
+    expectDirectLevels ("as it arrived");
+
+    graph.viewMode = CA::FrequencyResponseGraph::phaseView;
+    render();
+    const auto phase = pointsOf (graph.curvePath);
+    graph.viewMode = CA::FrequencyResponseGraph::magnitudeView;
+
+    // The coefficients wiped behind the graph's back: repaints, in either view and at another
+    // size, still draw what the graph made of the response when it arrived.
+    auto& held = const_cast<juce::Array<float>&> (graph.getCoefficients().coefficients);
+    std::fill (held.begin(), held.end(), 0.0f);
+    expectDirectLevels ("after the coefficients are gone");
+
+    graph.viewMode = CA::FrequencyResponseGraph::phaseView;
+    render();
+    EXPECT_EQ (pointsOf (graph.curvePath), phase);
+    graph.viewMode = CA::FrequencyResponseGraph::magnitudeView;
+
+    graph.setSize (300, 200);
+    expectDirectLevels ("at another width");
+}
+
+TEST_F (Graph, ALongResponseIsAnalysedOffTheMessageThreadAndOnlyTheLatestIsDrawn)
+{
+    const auto up6 = longImpulse (2.0f), down6 = longImpulse (0.5f, 100000);
+    const auto drawn = [this]
+    {
+        render();
+        return ! graph.curvePath.isEmpty();
+    };
+    const auto expectFlatAt = [this] (double level)
+    {
+        const auto levels = levelsDrawn();
+        ASSERT_EQ (levels.size(), 395u);
+        for (const auto l : levels)
+            ASSERT_NEAR (l, level, 1.0e-3);
+    };
+
+    // Taken up at once: until the analysis arrives the graph draws its grid alone.
+    setCoefficients (up6);
+    EXPECT_TRUE (graph.isAnalysisPending());
+    EXPECT_FALSE (drawn()) << "the message thread did not wait for the analysis";
+
+    ASSERT_TRUE (MessagePump::until (drawn));
+    EXPECT_FALSE (graph.isAnalysisPending());
+    expectFlatAt (20.0 * std::log10 (2.0));
+
+    // A newer response before the first is analysed: only the newer one is ever drawn.
+    setCoefficients (up6);
+    setCoefficients (down6);
+    ASSERT_TRUE (MessagePump::until (drawn));
+    expectFlatAt (20.0 * std::log10 (0.5));
+
+    // A short response is drawn at once, and the long one before it never takes its place.
+    setCoefficients (up6);
+    graph.setCoefficients (fir ({ 1.0f, 0.0f }));
+    EXPECT_FALSE (graph.isAnalysisPending());
+    ASSERT_TRUE (drawn());
+    expectFlatAt (0.0);
+
+    setCoefficients (down6);
+    ASSERT_TRUE (MessagePump::until (drawn));
+    expectFlatAt (20.0 * std::log10 (0.5));
+}
+
+TEST (GraphLifetime, AGraphDestroyedWhileItAnalysesOrBeforeItsAnalysisIsDeliveredLeavesNothingBehind)
+{
+    const auto up6 = longImpulse (2.0f);
+
+    // Destroyed at once, during the analysis, and (most likely) with the analysis handed over
+    // but not yet delivered by the message loop, which then runs without the graph.
+    for (const auto wait : { 0, 50, 1000 })
+    {
+        SCOPED_TRACE (wait);
+        auto graph = std::make_unique<CA::FrequencyResponseGraph>();
+        graph->setCoefficients (up6.data(), (int) up6.size());
+        juce::Thread::sleep (wait);
+        graph.reset();
+        MessagePump::run (20);
+    }
 }
