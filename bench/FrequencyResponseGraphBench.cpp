@@ -63,12 +63,26 @@ namespace
         return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
 
-    void setRatio (benchmark::State& state, const char* name, double numerator, double denominator)
+    // Times `measured` against `reference` in each iteration of one run and reports both and
+    // their ratio; each function answers the seconds of its own part.
+    void timeRatio (benchmark::State& state, const char* name, const std::function<double()>& measured,
+                    const std::function<double()>& reference)
     {
+        auto measuredSeconds = 0.0, referenceSeconds = 0.0;
+
+        for (auto _ : state)
+        {
+            const auto m = measured();
+            const auto r = reference();
+            measuredSeconds += m;
+            referenceSeconds += r;
+            state.SetIterationTime (m + r);
+        }
+
         const auto n = (double) state.iterations();
-        state.counters[std::string (name) + "_ms"] = numerator / n * 1.0e3;
-        state.counters["reference_ms"] = denominator / n * 1.0e3;
-        state.counters["ratio"] = numerator / denominator;
+        state.counters[std::string (name) + "_ms"] = measuredSeconds / n * 1.0e3;
+        state.counters["reference_ms"] = referenceSeconds / n * 1.0e3;
+        state.counters["ratio"] = measuredSeconds / referenceSeconds;
     }
 
     // One forward transform of the padded length, on a buffer filled as the analysis fills it.
@@ -89,36 +103,17 @@ namespace
     void BM_GraphRepaintAtCapOver4096Coefficients (benchmark::State& state)
     {
         ShownResponse atCap (CA::UserIrElement::maxSamples), short4096 (shortLength);
-        auto capSeconds = 0.0, shortSeconds = 0.0;
-
-        for (auto _ : state)
-        {
-            const auto cap = atCap.repaintSeconds();
-            const auto reference = short4096.repaintSeconds();
-            capSeconds += cap;
-            shortSeconds += reference;
-            state.SetIterationTime (cap + reference);
-        }
-
-        setRatio (state, "cap", capSeconds, shortSeconds);
+        timeRatio (state, "cap", [&] { return atCap.repaintSeconds(); }, [&] { return short4096.repaintSeconds(); });
     }
 
     void BM_GraphTakeUpAtCapOverOneTransform (benchmark::State& state)
     {
         const auto taps = decayingNoise (CA::UserIrElement::maxSamples);
         PaddedTransform transform { taps };
-        auto takeUpSeconds = 0.0, transformSeconds = 0.0;
 
-        for (auto _ : state)
-        {
-            const auto takeUp = secondsOf ([&] { benchmark::DoNotOptimize (CA::FrequencyResponseGraph::analyse (taps.data(), (int) taps.size())); });
-            const auto reference = transform.seconds();
-            takeUpSeconds += takeUp;
-            transformSeconds += reference;
-            state.SetIterationTime (takeUp + reference);
-        }
-
-        setRatio (state, "take_up", takeUpSeconds, transformSeconds);
+        timeRatio (state, "take_up",
+                   [&] { return secondsOf ([&] { benchmark::DoNotOptimize (CA::FrequencyResponseGraph::analyse (taps.data(), (int) taps.size())); }); },
+                   [&] { return transform.seconds(); });
     }
 
     // The longest response the graph analyses on the message thread.
@@ -144,23 +139,18 @@ namespace
     {
         const auto taps = decayingNoise (CA::UserIrElement::maxSamples);
         PaddedTransform transform { taps };
-        auto destroySeconds = 0.0, transformSeconds = 0.0;
         juce::Random random (5);
 
-        for (auto _ : state)
-        {
-            auto graph = std::make_unique<CA::FrequencyResponseGraph>();
-            graph->setCoefficients (taps.data(), (int) taps.size());
-            // Somewhere inside the analysis.
-            juce::Thread::sleep (random.nextInt (200));
-            const auto destroy = secondsOf ([&] { graph.reset(); });
-            const auto reference = transform.seconds();
-            destroySeconds += destroy;
-            transformSeconds += reference;
-            state.SetIterationTime (destroy + reference);
-        }
-
-        setRatio (state, "destroy", destroySeconds, transformSeconds);
+        timeRatio (state, "destroy",
+                   [&]
+                   {
+                       auto graph = std::make_unique<CA::FrequencyResponseGraph>();
+                       graph->setCoefficients (taps.data(), (int) taps.size());
+                       // Somewhere inside the analysis.
+                       juce::Thread::sleep (random.nextInt (200));
+                       return secondsOf ([&] { graph.reset(); });
+                   },
+                   [&] { return transform.seconds(); });
     }
 }
 

@@ -78,6 +78,18 @@ namespace
             taps.addArray (panel.graph.getCoefficients().coefficients);
             return taps;
         }
+
+        // `file` is refused with the unreadable-file message, and the panel keeps showing and
+        // storing the response { 0.5, 0.25 } it loaded from `good`.
+        void expectRefusedKeeping (const juce::File& file, const juce::File& good, const juce::String& stored)
+        {
+            EXPECT_FALSE (panel.loadUserIr (file.getFullPathName(), false));
+            EXPECT_EQ (panel.getCurrentIrPath(), good.getFullPathName());
+            EXPECT_TRUE (irPath() == stored);   // (a padded one would fill the log)
+            EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, 0.25f }));
+            EXPECT_EQ (message(), CA::CabinetPanel::unreadableIrMessage + file.getFullPathName());
+            dismissMessage();
+        }
     };
 }
 
@@ -416,12 +428,7 @@ TEST_F (CabinetPanelTest, AFileWithSamplesThatAreNotNumbersIsRefusedWithTheMessa
     {
         SCOPED_TRACE (bad);
         const auto file = writeResponse (folder.getChildFile ("NotANumber.wav"), wav, 48000.0, { 0.5f, bad, 0.25f });
-        EXPECT_FALSE (panel.loadUserIr (file.getFullPathName(), false));
-        EXPECT_EQ (panel.getCurrentIrPath(), good.getFullPathName());
-        EXPECT_TRUE (irPath() == stored);   // (a padded one would fill the log)
-        EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, 0.25f }));
-        EXPECT_EQ (message(), CA::CabinetPanel::unreadableIrMessage + file.getFullPathName());
-        dismissMessage();
+        expectRefusedKeeping (file, good, stored);
     }
 }
 
@@ -483,22 +490,27 @@ namespace
 {
     constexpr juce::uint64 claimAtTheCap = (juce::uint64) CA::UserIrElement::maxSamples;
 
+    // A mono file of `samples` at 48 kHz in `format`, as JUCE's writer makes it.
+    bool writeMono (juce::AudioFormat& format, const juce::File& file, const std::vector<float>& samples, int bits)
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 48000.0, 1, bits, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release();
+        const float* channels[] = { samples.data() };
+        return writer->writeFromFloatArrays (channels, 1, (int) samples.size());
+    }
+
     // A mono FLAC of the given samples (24-bit, JUCE's writer), whose STREAMINFO then claims
     // `claimedFrames`.
     juce::File writeLyingFlac (const juce::File& file, const std::vector<float>& samples, juce::uint64 claimedFrames)
     {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        {
-            juce::FlacAudioFormat flac;
-            std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-            std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0));
-            if (writer == nullptr)
-                return {};
-            stream.release();
-            const float* channels[] = { samples.data() };
-            writer->writeFromFloatArrays (channels, 1, (int) samples.size());
-        }
+        juce::FlacAudioFormat flac;
+        if (! writeMono (flac, file, samples, 24))
+            return {};
 
         juce::MemoryBlock bytes;
         file.loadFileAsData (bytes);
@@ -545,22 +557,14 @@ namespace
     // that page really ends at. The first two pages hold the codec's headers.
     juce::int64 writeLyingOgg (const juce::File& file, int framesWritten, juce::uint64 claimedFrames, int lastPage = -1)
     {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        {
-            juce::OggVorbisAudioFormat ogg;
-            std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-            std::unique_ptr<juce::AudioFormatWriter> writer (ogg.createWriterFor (stream.get(), 48000.0, 1, 16, {}, 0));
-            if (writer == nullptr)
-                return -1;
-            stream.release();
-            std::vector<float> noise ((size_t) framesWritten);
-            juce::Random random (7);
-            for (auto& v : noise)
-                v = random.nextFloat() - 0.5f;
-            const float* channels[] = { noise.data() };
-            writer->writeFromFloatArrays (channels, 1, framesWritten);
-        }
+        std::vector<float> noise ((size_t) framesWritten);
+        juce::Random random (7);
+        for (auto& v : noise)
+            v = random.nextFloat() - 0.5f;
+
+        juce::OggVorbisAudioFormat ogg;
+        if (! writeMono (ogg, file, noise, 16))
+            return -1;
 
         juce::MemoryBlock bytes;
         file.loadFileAsData (bytes);
@@ -632,11 +636,6 @@ TEST_F (CabinetPanelTest, AFlacOrOggFileWithNoFrameThatDecodesIsRefusedWithTheMe
     for (const auto& file : { bareFlac, headersOnlyOgg })
     {
         SCOPED_TRACE (file.getFileName());
-        EXPECT_FALSE (panel.loadUserIr (file.getFullPathName(), false));
-        EXPECT_EQ (panel.getCurrentIrPath(), good.getFullPathName());
-        EXPECT_TRUE (irPath() == stored);   // (a padded one would fill the log)
-        EXPECT_EQ (graphTaps(), juce::Array<float> ({ 0.5f, 0.25f }));
-        EXPECT_EQ (message(), CA::CabinetPanel::unreadableIrMessage + file.getFullPathName());
-        dismissMessage();
+        expectRefusedKeeping (file, good, stored);
     }
 }

@@ -233,7 +233,9 @@ TEST_F (Graph, ARepaintDrawsTheCurveMadeWhenTheResponseArrivedAndNeverWalksTheRe
             const auto f = (double) graph.xToFrequency (points[i].x);
             const auto expected = 20.0 * std::log10 (direct.getMagnitudeForFrequency (f, graph.sampleRate));
             if (expected > -60.0)
+            {
                 ASSERT_NEAR (levels[i], expected, 0.01) << "at " << f << " Hz";
+            }
         }
     };
 

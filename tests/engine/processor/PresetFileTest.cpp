@@ -179,6 +179,16 @@ namespace
         mode_t previous;
     };
 
+    // A temporary home with an empty preset folder in its documents.
+    class PresetFolder : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+
+        TemporaryHome home;
+        const juce::File folder = home.documents().getChildFile ("presets");
+    };
+
     // A folder on another file system when the machine has one (/dev/shm), as a synced folder
     // often is; a folder beside `fallbackParent` otherwise.
     struct OtherFolder
@@ -204,11 +214,8 @@ namespace
     };
 }
 
-TEST (PresetFile, AWriteCutShortLeavesTheOldPresetAsItWasAndFails)
+TEST_F (PresetFolder, AWriteCutShortLeavesTheOldPresetAsItWasAndFails)
 {
-    TemporaryHome home;
-    const auto folder = home.documents().getChildFile ("presets");
-    ASSERT_TRUE (folder.createDirectory());
     const auto preset = folder.getChildFile ("Rock.xml");
 
     LutoraAudioProcessor processor;
@@ -243,11 +250,8 @@ TEST (PresetFile, TheExtensionIsAppendedUnlessTheNameEndsInItExactly)
         EXPECT_EQ (CA::PresetFile::withPresetExtension (folder.getChildFile (c.typed)), folder.getChildFile (c.saved)) << c.typed;
 }
 
-TEST (PresetFile, TwoSavesAtOnceIntoOneFolderEachKeepTheirOwnPreset)
+TEST_F (PresetFolder, TwoSavesAtOnceIntoOneFolderEachKeepTheirOwnPreset)
 {
-    TemporaryHome home;
-    const auto folder = home.documents().getChildFile ("presets");
-    ASSERT_TRUE (folder.createDirectory());
 
     // Two instances of the plug-in, each saving its own preset again and again and reading it
     // back after every save reported as done.
@@ -308,11 +312,8 @@ TEST (PresetFile, TwoSavesAtOnceIntoOneFolderEachKeepTheirOwnPreset)
     EXPECT_EQ (namesIn (folder), "A.xml, B.xml");
 }
 
-TEST (PresetFile, SavingOverAPresetKeepsItsModeAndOwnerAndANewPresetFollowsTheUmask)
+TEST_F (PresetFolder, SavingOverAPresetKeepsItsModeAndOwnerAndANewPresetFollowsTheUmask)
 {
-    TemporaryHome home;
-    const auto folder = home.documents().getChildFile ("presets");
-    ASSERT_TRUE (folder.createDirectory());
     const auto state = stateWithGrit (64.0f);
 
     // Only the superuser can give a file to someone else: then the owner and group are kept too.
@@ -361,11 +362,8 @@ TEST (PresetFile, SavingOverAPresetKeepsItsModeAndOwnerAndANewPresetFollowsTheUm
     EXPECT_EQ (namesIn (folder), "Preset.xml");
 }
 
-TEST (PresetFile, SavingThroughALinkWritesItsTargetAndTheLinkStaysALink)
+TEST_F (PresetFolder, SavingThroughALinkWritesItsTargetAndTheLinkStaysALink)
 {
-    TemporaryHome home;
-    const auto folder = home.documents().getChildFile ("presets");
-    ASSERT_TRUE (folder.createDirectory());
     const OtherFolder synced (home.root());
     const auto state = stateWithGrit (64.0f);
     const juce::String old = "<Lutora old=\"1\"/>";
@@ -416,11 +414,8 @@ TEST (PresetFile, SavingThroughALinkWritesItsTargetAndTheLinkStaysALink)
     EXPECT_EQ (namesIn (synced.folder), "Abs.xml, Chain target.xml, New.xml, Rel.xml, hop");
 }
 
-TEST (PresetFile, AReadOnlyPresetIsRefusedAndKeptByteForByte)
+TEST_F (PresetFolder, AReadOnlyPresetIsRefusedAndKeptByteForByte)
 {
-    TemporaryHome home;
-    const auto folder = home.documents().getChildFile ("presets");
-    ASSERT_TRUE (folder.createDirectory());
     const auto state = stateWithGrit (64.0f);
 
     // Read-only means the owner may not write, whoever saves: the superuser could write anything.
@@ -454,11 +449,8 @@ TEST (PresetFile, AReadOnlyPresetIsRefusedAndKeptByteForByte)
     EXPECT_EQ (namesIn (folder), "a.xml.target, b.xml.target, c.xml.target, d.xml, d.xml.target");
 }
 
-TEST (PresetFile, TheFolderIsSyncedAfterTheNewPresetHasTakenItsPlace)
+TEST_F (PresetFolder, TheFolderIsSyncedAfterTheNewPresetHasTakenItsPlace)
 {
-    TemporaryHome home;
-    const auto folder = home.documents().getChildFile ("presets");
-    ASSERT_TRUE (folder.createDirectory());
     const OtherFolder synced (home.root());
     const auto state = stateWithGrit (64.0f);
 
