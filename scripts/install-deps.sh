@@ -11,7 +11,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wine
+    fonts-wine libicu-dev acl attr
     xvfb xauth imagemagick xdotool
     libgl-dev libgl1-mesa-dri
 )
