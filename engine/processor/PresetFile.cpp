@@ -1,12 +1,15 @@
 #include "engine/processor/PresetFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +30,16 @@ namespace
     // Short names: they must fit wherever the preset's own name fits.
     constexpr const char* temporaryPrefix = ".lutora-saving-";
     constexpr const char* temporarySuffix = ".tmp";
+
+    // An attribute list or value that keeps growing between asking its size and reading it is
+    // being changed by someone else; after a few tries it is left behind.
+    constexpr int maxAttributeTries = 4;
+
+    constexpr const char* readOnly = "The preset is read-only.";
+
+    // The folder may be written, but this file may not be replaced: another user's file in a
+    // folder with the sticky bit, or a file marked immutable or append-only.
+    constexpr const char* cannotBeReplaced = "The preset cannot be replaced.";
 
     juce::String reasonFor (int error)
     {
@@ -143,8 +156,120 @@ namespace
         return 0;
     }
 
-    // Fills the new file and gives it the old file's owner and mode. Closes the descriptor.
-    int fillTemporary (int descriptor, const juce::MemoryBlock& text, const struct stat* old)
+    bool isInGroup (gid_t group)
+    {
+        if (group == ::getegid())
+            return true;
+
+        const auto count = ::getgroups (0, nullptr);
+
+        if (count <= 0)
+            return false;
+
+        std::vector<gid_t> groups ((size_t) count);
+        const auto listed = ::getgroups (count, groups.data());
+        return listed > 0 && std::find (groups.begin(), groups.begin() + listed, group) != groups.begin() + listed;
+    }
+
+    // Whether the user who saves may write the old file: by the owner's bits for its owner, the
+    // group's for a member of its group, the others' bits otherwise, and by its access list where
+    // it has one, just as the kernel judges a write. The superuser may write anything, so for it
+    // the owner's write bit alone says whether the file was meant to stay as it is.
+    bool mayWrite (const std::string& path, const struct stat& old)
+    {
+        const auto user = ::geteuid();
+
+        if (user == 0)
+            return (old.st_mode & S_IWUSR) != 0;
+
+        if (::faccessat (AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+            return true;
+
+        if (errno == EACCES)
+            return false;
+
+        // No answer (a sandbox that refuses the call, a read-only file system, a file that may
+        // not change at all): the bits decide, and the rename reports the rest.
+        if (old.st_uid == user)
+            return (old.st_mode & S_IWUSR) != 0;
+
+        if (isInGroup (old.st_gid))
+            return (old.st_mode & S_IWGRP) != 0;
+
+        return (old.st_mode & S_IWOTH) != 0;
+    }
+
+    bool readAttribute (const std::string& path, const char* name, std::vector<char>& value)
+    {
+        for (int attempt = 0; attempt < maxAttributeTries; ++attempt)
+        {
+            const auto size = ::getxattr (path.c_str(), name, nullptr, 0);
+
+            if (size < 0)
+                return false;
+
+            value.resize ((size_t) size);
+
+            if (size == 0)
+                return true;
+
+            const auto read = ::getxattr (path.c_str(), name, value.data(), value.size());
+
+            if (read >= 0)
+            {
+                value.resize ((size_t) read);
+                return true;
+            }
+
+            if (errno != ERANGE)
+                return false;
+        }
+
+        return false;
+    }
+
+    // Gives the new file the old one's extended attributes, its access list among them, so that
+    // tags, comments and other users' rights outlive the save. One that cannot be read or set
+    // (only root may set some; another file system may hold none) is left behind: the save
+    // matters more.
+    void copyAttributes (const std::string& from, int descriptor)
+    {
+        std::vector<char> names;
+
+        for (int attempt = 0;; ++attempt)
+        {
+            const auto size = ::listxattr (from.c_str(), nullptr, 0);
+
+            if (size <= 0 || attempt == maxAttributeTries)
+                return;
+
+            names.resize ((size_t) size);
+            const auto listed = ::listxattr (from.c_str(), names.data(), names.size());
+
+            if (listed >= 0)
+            {
+                names.resize ((size_t) listed);
+                break;
+            }
+
+            if (errno != ERANGE)
+                return;
+        }
+
+        std::vector<char> value;
+
+        for (size_t at = 0; at < names.size(); at += std::strlen (names.data() + at) + 1)
+        {
+            const auto* name = names.data() + at;
+
+            if (readAttribute (from, name, value))
+                (void) ::fsetxattr (descriptor, name, value.data(), value.size(), 0);
+        }
+    }
+
+    // Fills the new file and gives it the old file's owner, extended attributes and mode.
+    // Closes the descriptor.
+    int fillTemporary (int descriptor, const juce::MemoryBlock& text, const std::string& oldPath, const struct stat* old)
     {
         auto error = 0;
 
@@ -156,6 +281,9 @@ namespace
             if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid())
                 && ::fchown (descriptor, old->st_uid, old->st_gid) != 0)
                 (void) ::fchown (descriptor, (uid_t) -1, old->st_gid);
+
+            // Setting an access list rewrites the group's bits, so the mode is set after it.
+            copyAttributes (oldPath, descriptor);
 
             if (::fchmod (descriptor, old->st_mode & 07777) != 0)
                 error = errno;
@@ -212,9 +340,8 @@ juce::Result write (const juce::XmlElement& state, const juce::File& file)
     struct stat old {};
     const auto replacing = ::stat (target.c_str(), &old) == 0;
 
-    // Judged by the owner's write bit, not by access(): the superuser may write anything.
-    if (replacing && (old.st_mode & S_IWUSR) == 0)
-        return juce::Result::fail ("The preset is read-only.");
+    if (replacing && ! mayWrite (target, old))
+        return juce::Result::fail (readOnly);
 
     juce::MemoryOutputStream stream;
     state.writeTo (stream, juce::XmlElement::TextFormat());
@@ -229,7 +356,7 @@ juce::Result write (const juce::XmlElement& state, const juce::File& file)
     if (const auto error = createTemporary (folder, replacing ? 0600 : 0644, temporary, descriptor); error != 0)
         return juce::Result::fail (reasonFor (error));
 
-    if (const auto error = fillTemporary (descriptor, text, replacing ? &old : nullptr); error != 0)
+    if (const auto error = fillTemporary (descriptor, text, target, replacing ? &old : nullptr); error != 0)
     {
         ::unlink (temporary.c_str());
         return juce::Result::fail (reasonFor (error));
@@ -239,6 +366,11 @@ juce::Result write (const juce::XmlElement& state, const juce::File& file)
     {
         const auto error = errno;
         ::unlink (temporary.c_str());
+
+        // The new file was made in the folder, so a refusal here is the old file's own.
+        if (replacing && error == EPERM)
+            return juce::Result::fail (cannotBeReplaced);
+
         return juce::Result::fail (reasonFor (error));
     }
 

@@ -14,9 +14,11 @@ namespace CA::PresetFile
     // file it replaces; every write and the final size are checked, and only then does it take
     // the old file's place and the folder is synced: any failure leaves the old file as it was.
     // Saves may run at once, also into one folder. A link is followed, so the file it leads to
-    // is written and the link stays. A replaced file keeps its mode (and its owner where the
-    // system allows); one whose owner may not write is read-only and refused. A failure's
-    // message says why, in a sentence.
+    // is written and the link stays. A replaced file keeps its mode, its extended attributes and
+    // access list (and its owner where the system allows). A file the saving user may not write
+    // (for the superuser: whose owner may not write) is read-only and refused, as is one the
+    // folder or the file itself does not let this user replace. A failure's message says why, in
+    // a sentence.
     juce::Result write (const juce::XmlElement& state, const juce::File& file);
 
     // The document of a preset file, or null when the file is missing, unreadable, not XML or

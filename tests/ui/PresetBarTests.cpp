@@ -2,6 +2,7 @@
 // the file chooser and message boxes, over a temporary home.
 #include "PresetFixture.h"
 
+#include "support/FileFlags.h"
 #include "support/MousePress.h"
 #include "support/RequireDisplay.h"
 
@@ -12,6 +13,7 @@
 
 #include <thread>
 
+#include <linux/fs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -857,6 +859,26 @@ TEST_F (PresetBar, SavingOverAReadOnlyPresetSaysSoAndKeepsIt)
         EXPECT_TRUE (mine.loadFileAsString() == before) << "the read-only preset was written";
         EXPECT_EQ (label(), "> Mine");
     }
+}
+
+TEST_F (PresetBar, SavingOverAnImmutablePresetSaysItCannotBeReplacedAndKeepsIt)
+{
+    // The folder and the file's own bits allow the write; only the file's flag forbids it.
+    const auto mine = writePreset (userFolder().getChildFile ("Mine.xml"), 30.0f);
+    const auto before = mine.loadFileAsString();
+    const ScopedFileFlags immutable (mine, FS_IMMUTABLE_FL);
+
+    if (immutable.whyNotSet().isNotEmpty())
+        GTEST_SKIP() << "Skipped: " << immutable.whyNotSet();
+
+    openEditor();
+    bar().loadPresetByIndex (bar().indexOfPath (mine.getFullPathName()));
+    setPlain ("Grit", 70.0f);
+    click (button ("Save"));
+
+    EXPECT_EQ (shownMessage(), "Couldn't save the preset: Mine\nThe preset cannot be replaced.");
+    EXPECT_TRUE (mine.loadFileAsString() == before) << "the immutable preset was written";
+    EXPECT_EQ (label(), "> Mine");
 }
 
 TEST_F (PresetBar, TemporaryFilesLeftByACrashAreNotListedDoNotBlockASaveAndAreLeftAlone)

@@ -1,8 +1,11 @@
 // Preset files on disk: a write replaces the old file only once the new one is complete, keeps
-// what the user set on the old file (mode, owner, a link, read-only), is safe when two saves run
-// at once and syncs the folder; and the file name a preset gets.
+// what the user set on the old file (mode, owner, extended attributes and access list, a link,
+// read-only), refuses a preset the saving user may not write or replace, is safe when two saves
+// run at once and syncs the folder; and the file name a preset gets.
 #include "engine/LutoraAudioProcessor.h"
 #include "engine/processor/PresetFile.h"
+#include "support/FileFlags.h"
+#include "support/OtherUser.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +14,19 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <thread>
 #include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <linux/fs.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 
 namespace
 {
@@ -482,4 +491,342 @@ TEST_F (PresetFolder, TheFolderIsSyncedAfterTheNewPresetHasTakenItsPlace)
 
         EXPECT_TRUE (syncedAfterwards);
     }
+}
+
+namespace
+{
+    // Made-up users and groups, none of them root; they need no entry in /etc/passwd.
+    constexpr uid_t userA = 48101, userB = 48102, userC = 48103;
+    constexpr gid_t groupOfA = 48101, groupOfB = 48102, groupOfC = 48103, band = 48110;
+
+    // B belongs to the group "band" besides a group of its own.
+    const OtherUser b (userB, groupOfB, { band });
+    const OtherUser c (userC, groupOfC);
+
+    // What a save of `state` to `file` says: "saved", or the reason it gave.
+    juce::String saveOutcome (const juce::XmlElement& state, const juce::File& file)
+    {
+        const auto result = CA::PresetFile::write (state, file);
+        return result.wasOk() ? juce::String ("saved") : result.getErrorMessage();
+    }
+
+    std::string saveAs (const OtherUser& user, const juce::XmlElement& state, const juce::File& file)
+    {
+        return user.run ([&] { return saveOutcome (state, file); }).toStdString();
+    }
+
+    std::string saveAsRoot (const juce::XmlElement& state, const juce::File& file)
+    {
+        return saveOutcome (state, file).toStdString();
+    }
+
+    void giveTo (const juce::File& file, uid_t owner, gid_t group, mode_t mode)
+    {
+        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), owner, group), 0) << file.getFullPathName();
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), mode), 0) << file.getFullPathName();
+    }
+
+    // A preset folder whose saves a user other than root makes: root lays out the files, the
+    // other user saves in a child process.
+    class PresetFolderOfOthers : public PresetFolder
+    {
+    protected:
+        void SetUp() override
+        {
+            PresetFolder::SetUp();
+
+            if (const auto reason = OtherUser::whyUnavailable(); reason.isNotEmpty())
+                GTEST_SKIP() << "Skipped: " << reason;
+
+            // Others must reach the folders under the temporary home, whatever the umask.
+            for (const auto& f : { home.root(), home.documents(), folder })
+                ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0755), 0);
+        }
+
+        juce::File sharedFolder (const char* name, uid_t owner, gid_t group, mode_t mode)
+        {
+            const auto shared = home.root().getChildFile (name);
+            EXPECT_TRUE (shared.createDirectory());
+            giveTo (shared, owner, group, mode);
+            return shared;
+        }
+    };
+
+    // An extended attribute's value, or "(none: reason)".
+    std::string attributeOf (const juce::File& file, const char* name)
+    {
+        std::vector<char> value (65536);
+        const auto size = ::getxattr (file.getFullPathName().toRawUTF8(), name, value.data(), value.size());
+        return size < 0 ? std::string ("(none: ") + std::strerror (errno) + ")" : std::string (value.data(), (size_t) size);
+    }
+
+    int setAttribute (const juce::File& file, const char* name, const std::string& value)
+    {
+        return ::setxattr (file.getFullPathName().toRawUTF8(), name, value.data(), value.size(), 0) == 0 ? 0 : errno;
+    }
+
+    // An access list as the kernel keeps it in system.posix_acl_access: the owner, one named user
+    // and the owning group with their rights, the mask and everyone else. Entries in the kernel's
+    // order, so that reading it back gives the same bytes.
+    std::string accessListGranting (uid_t user, int userRights, int ownerRights, int groupRights, int mask, int otherRights)
+    {
+        const posix_acl_xattr_entry entries[] {
+            { ACL_USER_OBJ, (uint16_t) ownerRights, (uint32_t) ACL_UNDEFINED_ID },
+            { ACL_USER, (uint16_t) userRights, (uint32_t) user },
+            { ACL_GROUP_OBJ, (uint16_t) groupRights, (uint32_t) ACL_UNDEFINED_ID },
+            { ACL_MASK, (uint16_t) mask, (uint32_t) ACL_UNDEFINED_ID },
+            { ACL_OTHER, (uint16_t) otherRights, (uint32_t) ACL_UNDEFINED_ID },
+        };
+        const posix_acl_xattr_header header { POSIX_ACL_XATTR_VERSION };
+        std::string bytes (reinterpret_cast<const char*> (&header), sizeof (header));
+        bytes.append (reinterpret_cast<const char*> (entries), sizeof (entries));
+        return bytes;
+    }
+
+    // Whether the kernel lets the user open the file to write, as `echo x >> file` would.
+    std::string canAppendTo (const OtherUser& user, const juce::File& file)
+    {
+        return user.run ([&]
+        {
+            const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC);
+
+            if (descriptor < 0)
+                return juce::String (std::strerror (errno));
+
+            ::close (descriptor);
+            return juce::String ("writable");
+        }).toStdString();
+    }
+}
+
+TEST_F (PresetFolderOfOthers, APresetInASharedFolderIsReadOnlyForAGroupMemberTheFileDoesNotLetWrite)
+{
+    // A's preset in a folder the band shares, reached through a link in B's preset folder; B,
+    // in the band, may write the folder but not A's file.
+    const auto shared = sharedFolder ("band", userA, band, 02775);
+    ASSERT_TRUE (home.root().getChildFile ("band").createSymbolicLink (folder.getChildFile ("Band"), true));
+    const auto preset = shared.getChildFile ("Strum.xml");
+    ASSERT_TRUE ((bool) CA::PresetFile::write (*stateWithGrit (30.0f), preset));
+    giveTo (preset, userA, band, 0644);
+    const auto before = bytesOf (preset);
+    ASSERT_EQ (canAppendTo (b, preset), "Permission denied");
+
+    EXPECT_EQ (saveAs (b, *stateWithGrit (70.0f), folder.getChildFile ("Band/Strum.xml")), "The preset is read-only.");
+
+    EXPECT_TRUE (holdsExactly (preset, before));
+    EXPECT_EQ (statusOf (preset).st_uid, userA);
+    EXPECT_EQ (modeOf (preset), "0644");
+    EXPECT_EQ (namesIn (shared), "Strum.xml");
+}
+
+TEST_F (PresetFolderOfOthers, WhetherAUserMayReplaceAPresetIsJudgedByTheBitsThatApplyToThatUser)
+{
+    // B saves into a folder anyone may write; only the preset's own bits decide. B belongs to
+    // its own group and to the band.
+    const auto open = sharedFolder ("open", 0, 0, 0777);
+    const auto state = stateWithGrit (70.0f);
+
+    struct Case { const char* name; uid_t owner; gid_t group; mode_t mode; const char* expected; };
+    const Case cases[] {
+        { "own file, owner may write",                userB, groupOfB, 0644, "saved" },
+        { "own file, only its group may write",       userB, band,     0464, "The preset is read-only." },
+        { "the band's file, the band may write",      userA, band,     0664, "saved" },
+        { "the band's file, only others may write",   userA, band,     0646, "The preset is read-only." },
+        { "B's group's file, the group may write",    userA, groupOfB, 0664, "saved" },
+        { "B's group's file, only the owner may",     userA, groupOfB, 0644, "The preset is read-only." },
+        { "someone else's file, others may write",    userA, groupOfA, 0646, "saved" },
+        { "someone else's file, only its group may",  userA, groupOfA, 0664, "The preset is read-only." },
+    };
+
+    int row = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + juce::String::formatted (", mode %04o", (unsigned) c.mode));
+        const auto preset = open.getChildFile ("Row " + juce::String (++row) + ".xml");
+        ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+        giveTo (preset, c.owner, c.group, c.mode);
+        const auto before = bytesOf (preset);
+
+        EXPECT_EQ (saveAs (b, *state, preset), c.expected);
+
+        const auto status = statusOf (preset);
+        EXPECT_EQ (modeOf (preset), octal (c.mode));
+        EXPECT_TRUE (holdsExactly (preset, juce::String (c.expected) == "saved" ? textOf (*state) : before));
+
+        if (juce::String (c.expected) != "saved")
+        {
+            EXPECT_EQ (status.st_uid, c.owner);
+        }
+    }
+
+    EXPECT_EQ (open.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), row) << namesIn (open);
+}
+
+namespace
+{
+    // The attributes a desktop and its user may have given a preset, the access list among them.
+    struct Attribute { const char* name; std::string value; };
+
+    const std::vector<Attribute>& presetAttributes()
+    {
+        // C may read and write through the access list alone: it is neither owner nor in the group.
+        static const std::vector<Attribute> attributes {
+            { "user.comment", "Sunday set, capo 2" },
+            { "user.xdg.tags", "acoustic,live" },
+            { "user.xdg.comment", "\xc3\x89t\xc3\xa9 Strum" },
+            { "user.empty", "" },
+            { "system.posix_acl_access", accessListGranting (userC, ACL_READ | ACL_WRITE, ACL_READ | ACL_WRITE, ACL_READ,
+                                                             ACL_READ | ACL_WRITE, ACL_READ) },
+        };
+        return attributes;
+    }
+
+    // Gives the preset those attributes; says why not when its file system cannot keep them.
+    juce::String giveAttributes (const juce::File& preset)
+    {
+        for (const auto& attribute : presetAttributes())
+            if (const auto error = setAttribute (preset, attribute.name, attribute.value); error != 0)
+                return "the file system under " + preset.getParentDirectory().getFullPathName() + " does not keep "
+                       + attribute.name + " (" + juce::String (std::strerror (error)) + ")";
+
+        return {};
+    }
+}
+
+TEST_F (PresetFolder, ASavedPresetKeepsItsExtendedAttributesAndAccessList)
+{
+    const auto preset = folder.getChildFile ("Strum.xml");
+    ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+    ASSERT_EQ (::chmod (preset.getFullPathName().toRawUTF8(), 0644), 0);
+
+    if (const auto reason = giveAttributes (preset); reason.isNotEmpty())
+        GTEST_SKIP() << "Skipped: " << reason;
+
+    // The list's mask shows as the group's bits.
+    ASSERT_EQ (modeOf (preset), "0664");
+    const auto state = stateWithGrit (70.0f);
+    ASSERT_EQ (saveAsRoot (*state, preset), "saved");
+
+    EXPECT_TRUE (holdsExactly (preset, textOf (*state)));
+    EXPECT_EQ (modeOf (preset), "0664");
+
+    for (const auto& attribute : presetAttributes())
+        EXPECT_EQ (attributeOf (preset, attribute.name), attribute.value) << attribute.name;
+}
+
+TEST_F (PresetFolderOfOthers, TheUserAnAccessListAdmitsMayStillWriteAndSaveAPresetAfterASave)
+{
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0777), 0);
+    const auto preset = folder.getChildFile ("Strum.xml");
+    ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+    giveTo (preset, userA, groupOfA, 0644);
+
+    if (const auto reason = giveAttributes (preset); reason.isNotEmpty())
+        GTEST_SKIP() << "Skipped: " << reason;
+
+    ASSERT_EQ (saveAsRoot (*stateWithGrit (70.0f), preset), "saved");
+
+    EXPECT_EQ (canAppendTo (c, preset), "writable");
+    const auto state = stateWithGrit (20.0f);
+    EXPECT_EQ (saveAs (c, *state, preset), "saved");
+    EXPECT_TRUE (holdsExactly (preset, textOf (*state)));
+}
+
+TEST_F (PresetFolderOfOthers, AnAttributeTheUserMayNotCopyDoesNotFailTheSave)
+{
+    // Only root may set an attribute in the security namespace, but anyone may read it: B's copy
+    // of it is refused, and B's save still goes through with everything else it could copy.
+    const auto shared = sharedFolder ("band", userA, band, 02775);
+    const auto preset = shared.getChildFile ("Strum.xml");
+    ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+    giveTo (preset, userA, band, 0664);
+
+    if (const auto error = setAttribute (preset, "user.comment", "Sunday set"); error != 0)
+        GTEST_SKIP() << "Skipped: the file system under " << shared.getFullPathName() << " keeps no user attributes ("
+                     << std::strerror (error) << ")";
+
+    if (const auto error = setAttribute (preset, "security.lutora-test", "kept by root"); error != 0)
+        GTEST_SKIP() << "Skipped: the file system under " << shared.getFullPathName() << " keeps no security attributes ("
+                     << std::strerror (error) << ")";
+
+    const auto state = stateWithGrit (70.0f);
+    EXPECT_EQ (saveAs (b, *state, preset), "saved");
+    EXPECT_TRUE (holdsExactly (preset, textOf (*state)));
+    EXPECT_EQ (modeOf (preset), "0664");
+    EXPECT_EQ (attributeOf (preset, "user.comment"), "Sunday set");
+    EXPECT_EQ (namesIn (shared), "Strum.xml");
+}
+
+TEST_F (PresetFolderOfOthers, APresetInAStickyFolderThatBelongsToSomeoneElseCannotBeReplaced)
+{
+    // A folder anyone may write, with the sticky bit as /tmp has: only a file's owner may
+    // replace or remove it, whatever the file's own bits allow.
+    const auto sticky = sharedFolder ("sticky", 0, 0, 01777);
+    const auto state = stateWithGrit (70.0f);
+
+    struct Case { const char* name; uid_t owner; mode_t mode; const char* expected; };
+    const Case cases[] {
+        { "A's preset, anyone may write it", userA, 0666, "The preset cannot be replaced." },
+        { "A's preset, only A may write it", userA, 0644, "The preset is read-only." },
+        { "B's own preset",                  userB, 0644, "saved" },
+    };
+
+    int row = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto preset = sticky.getChildFile ("Row " + juce::String (++row) + ".xml");
+        ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+        giveTo (preset, c.owner, c.owner == userA ? groupOfA : groupOfB, c.mode);
+        const auto before = bytesOf (preset);
+
+        EXPECT_EQ (saveAs (b, *state, preset), c.expected);
+        EXPECT_TRUE (holdsExactly (preset, juce::String (c.expected) == "saved" ? textOf (*state) : before));
+        EXPECT_EQ (statusOf (preset).st_uid, c.owner);
+    }
+
+    EXPECT_EQ (namesIn (sticky), "Row 1.xml, Row 2.xml, Row 3.xml");
+}
+
+TEST_F (PresetFolder, AnImmutableOrAppendOnlyPresetCannotBeReplaced)
+{
+    const auto state = stateWithGrit (70.0f);
+    const auto asOther = OtherUser::whyUnavailable().isEmpty();
+
+    if (asOther)
+    {
+        for (const auto& f : { home.root(), home.documents() })
+            ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0755), 0);
+    }
+
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0777), 0);
+
+    struct Case { const char* name; int flags; };
+    const Case cases[] { { "immutable", FS_IMMUTABLE_FL }, { "append-only", FS_APPEND_FL } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto preset = folder.getChildFile (juce::String (c.name) + ".xml");
+        ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+        ASSERT_EQ (::chmod (preset.getFullPathName().toRawUTF8(), 0666), 0);
+        const auto before = bytesOf (preset);
+        const ScopedFileFlags flags (preset, c.flags);
+
+        if (flags.whyNotSet().isNotEmpty())
+            GTEST_SKIP() << "Skipped: " << flags.whyNotSet();
+
+        EXPECT_EQ (saveAsRoot (*state, preset), "The preset cannot be replaced.");
+
+        if (asOther)
+        {
+            EXPECT_EQ (saveAs (b, *state, preset), "The preset cannot be replaced.") << "saved by another user";
+        }
+
+        EXPECT_TRUE (holdsExactly (preset, before));
+    }
+
+    EXPECT_EQ (namesIn (folder), "append-only.xml, immutable.xml");
 }
