@@ -526,8 +526,8 @@ namespace
         ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), mode), 0) << file.getFullPathName();
     }
 
-    // A preset folder whose saves a user other than root makes: root lays out the files, the
-    // other user saves in a child process.
+    // Presets that a user other than root saves: the test lays out the files as root, and that
+    // user saves in a child process.
     class PresetFolderOfOthers : public PresetFolder
     {
     protected:
