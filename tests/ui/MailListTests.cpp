@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+
 using CA::MailListComponent;
 using CA::MailListEndpoints;
 
@@ -307,6 +311,64 @@ TEST_F (MailListHangingLookup, TheDeadlinesFailureShowsOnTimeWithoutHoldingTheMe
     EXPECT_LT (shownAfterMs, deadlineMs + 250.0) << "the failure waited for the name lookup";
     EXPECT_LT (pumped.longestTurnMs, 100.0) << "the message thread waited for the name lookup";
     EXPECT_EQ (site.requestCount(), 0);
+}
+
+namespace
+{
+    // Runs in a child process of its own, so that a crash fails the test instead of ending the
+    // run. A module holding the shared code starts a request whose name lookup hangs; the host
+    // unloads the module, and only then does the lookup return into the request's code. Prints
+    // how long unloading took and exits with 0 when it returned at once and the request ended.
+    [[noreturn]] void unloadTheModuleWhileALookupHangs()
+    {
+        constexpr const char* modulePath = LUTORA_SIGNUP_MODULE;
+        auto lookup = std::make_unique<HangingNameLookup> (20000);
+
+        auto* module = dlopen (modulePath, RTLD_NOW | RTLD_LOCAL);
+
+        if (module == nullptr)
+        {
+            std::fprintf (stderr, "could not load the module: %s\n", dlerror());
+            std::_Exit (2);
+        }
+
+        const auto start = reinterpret_cast<void (*) (const char*, int)> (dlsym (module, "testModuleStartSignUp"));
+        start (HangingNameLookup::address (9, "/s").toRawUTF8(), 20000);
+
+        for (int i = 0; i < 5000 && lookup->lookupsStarted() == 0; ++i)
+            juce::Thread::sleep (1);
+
+        if (lookup->lookupsStarted() == 0)
+        {
+            std::fprintf (stderr, "the request looked no name up\n");
+            std::_Exit (3);
+        }
+
+        const auto unloadMs = millisecondsOf ([&] { dlclose (module); });
+        std::fprintf (stderr, "unloading took %.1f ms\n", unloadMs);
+        std::fflush (stderr);
+
+        lookup.reset();   // the lookup fails now, long after the host let the module go
+
+        // A kept module is still there to ask whether its request has ended; an unmapped one
+        // gets a second to crash in.
+        auto ended = false;
+
+        if (auto* kept = dlopen (modulePath, RTLD_NOW | RTLD_NOLOAD))
+            ended = reinterpret_cast<bool (*) (int)> (dlsym (kept, "testModuleWaitForSignUps")) (5000);
+        else
+            juce::Thread::sleep (1000);
+
+        std::fprintf (stderr, "the request %s\n", ended ? "ended" : "did not end");
+        std::fflush (stderr);
+        std::_Exit (unloadMs < 250.0 && ended ? 0 : 1);
+    }
+}
+
+TEST (MailListRequestInAModule, UnloadingNeitherWaitsForAHangingLookupNorCrashesWhenItReturns)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (unloadTheModuleWhileALookupHangs(), ::testing::ExitedWithCode (0), "unloading took .*the request ended");
 }
 
 TEST (MailListPanel, AnOverlongReplyIsAFailureAndOnlyItsStartIsLogged)
