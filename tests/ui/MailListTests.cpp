@@ -317,8 +317,9 @@ namespace
 {
     // Runs in a child process of its own, so that a crash fails the test instead of ending the
     // run. A module holding the shared code starts a request whose name lookup hangs; the host
-    // unloads the module, and only then does the lookup return into the request's code. Prints
-    // how long unloading took and exits with 0 when it returned at once and the request ended.
+    // asks whether it may unload the module, unloads it, and only then does the lookup return
+    // into the request's code. Prints what it saw, and exits with 0 when the host was told to
+    // wait, unloading returned at once and the request ended.
     [[noreturn]] void unloadTheModuleWhileALookupHangs()
     {
         constexpr const char* modulePath = LUTORA_SIGNUP_MODULE;
@@ -344,6 +345,10 @@ namespace
             std::_Exit (3);
         }
 
+        // A host is told to wait while the request runs; one that quits unloads us all the same.
+        const auto notNow = reinterpret_cast<int (*)()> (dlsym (module, "testModuleCanUnloadNow"))();
+        std::fprintf (stderr, "asked whether it may unload, the module answered %d\n", notNow);
+
         const auto unloadMs = millisecondsOf ([&] { dlclose (module); });
         std::fprintf (stderr, "unloading took %.1f ms\n", unloadMs);
         std::fflush (stderr);
@@ -361,11 +366,11 @@ namespace
 
         std::fprintf (stderr, "the request %s\n", ended ? "ended" : "did not end");
         std::fflush (stderr);
-        std::_Exit (unloadMs < 250.0 && ended ? 0 : 1);
+        std::_Exit (notNow != 0 && unloadMs < 250.0 && ended ? 0 : 1);
     }
 }
 
-TEST (MailListRequestInAModule, UnloadingNeitherWaitsForAHangingLookupNorCrashesWhenItReturns)
+TEST (MailListRequestInAModule, TheHostIsToldNotNowAndUnloadingAnywayNeitherWaitsNorCrashesWhenTheLookupReturns)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     EXPECT_EXIT (unloadTheModuleWhileALookupHangs(), ::testing::ExitedWithCode (0), "unloading took .*the request ended");

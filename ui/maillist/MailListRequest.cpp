@@ -59,6 +59,7 @@ std::shared_ptr<MailListRequest> MailListRequest::start (const MailListEndpoints
     }
 
     auto& running = RunningRequests::get();
+    ModuleKeepAlive::threadStarted();
 
     {
         const std::lock_guard<std::mutex> lock (running.mutex);
@@ -70,10 +71,14 @@ std::shared_ptr<MailListRequest> MailListRequest::start (const MailListEndpoints
         juce::Thread::setCurrentThreadName (threadName);
         request->run();
 
-        auto& runningNow = RunningRequests::get();
-        const std::lock_guard<std::mutex> lock (runningNow.mutex);
-        --runningNow.count;
-        runningNow.ended.notify_all();
+        {
+            auto& runningNow = RunningRequests::get();
+            const std::lock_guard<std::mutex> lock (runningNow.mutex);
+            --runningNow.count;
+            runningNow.ended.notify_all();
+        }
+
+        ModuleKeepAlive::threadEnded();
     }).detach();
 
     return request;
