@@ -319,7 +319,7 @@ namespace
     // run. A module holding the shared code starts a request whose name lookup hangs; the host
     // asks whether it may unload the module, unloads it, and only then does the lookup return
     // into the request's code. Prints what it saw, and exits with 0 when the host was told to
-    // wait, unloading returned at once and the request ended.
+    // wait, unloading returned at once, and the request ended and let the host unload the module.
     [[noreturn]] void unloadTheModuleWhileALookupHangs()
     {
         constexpr const char* modulePath = LUTORA_SIGNUP_MODULE;
@@ -358,15 +358,21 @@ namespace
         // A kept module is still there to ask whether its request has ended; an unmapped one
         // gets a second to crash in.
         auto ended = false;
+        auto answerAfter = -1;
 
         if (auto* kept = dlopen (modulePath, RTLD_NOW | RTLD_NOLOAD))
+        {
             ended = reinterpret_cast<bool (*) (int)> (dlsym (kept, "testModuleWaitForSignUps")) (5000);
+            answerAfter = reinterpret_cast<int (*)()> (dlsym (kept, "testModuleCanUnloadNow"))();
+        }
         else
+        {
             juce::Thread::sleep (1000);
+        }
 
-        std::fprintf (stderr, "the request %s\n", ended ? "ended" : "did not end");
+        std::fprintf (stderr, "the request %s; then the module answered %d\n", ended ? "ended" : "did not end", answerAfter);
         std::fflush (stderr);
-        std::_Exit (notNow != 0 && unloadMs < 250.0 && ended ? 0 : 1);
+        std::_Exit (notNow != 0 && unloadMs < 250.0 && ended && answerAfter == 0 ? 0 : 1);
     }
 }
 

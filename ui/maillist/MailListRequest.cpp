@@ -71,14 +71,12 @@ std::shared_ptr<MailListRequest> MailListRequest::start (const MailListEndpoints
         juce::Thread::setCurrentThreadName (threadName);
         request->run();
 
-        {
-            auto& runningNow = RunningRequests::get();
-            const std::lock_guard<std::mutex> lock (runningNow.mutex);
-            --runningNow.count;
-            runningNow.ended.notify_all();
-        }
-
         ModuleKeepAlive::threadEnded();
+
+        auto& runningNow = RunningRequests::get();
+        const std::lock_guard<std::mutex> lock (runningNow.mutex);
+        --runningNow.count;
+        runningNow.ended.notify_all();
     }).detach();
 
     return request;
