@@ -13,6 +13,7 @@ namespace CA::ModuleKeepAlive
 namespace
 {
     std::atomic<bool> kept { false };
+    std::atomic<int> running { 0 };
     std::mutex pinning;
 
     struct Search
@@ -73,5 +74,20 @@ bool keepLoaded()
 bool isKept()
 {
     return kept.load (std::memory_order_acquire);
+}
+
+void threadStarted()
+{
+    running.fetch_add (1, std::memory_order_relaxed);
+}
+
+void threadEnded()
+{
+    running.fetch_sub (1, std::memory_order_relaxed);
+}
+
+int threadsRunning()
+{
+    return running.load (std::memory_order_relaxed);
 }
 }

@@ -12,4 +12,10 @@ namespace CA::ModuleKeepAlive
 
     // True once keepLoaded() has pinned the module (or found it to be the main program).
     bool isKept();
+
+    // Count such a thread from just before it starts until it ends. While any is counted, a
+    // host that asks whether it may unload us is told "not now" (it may unload us all the same).
+    void threadStarted();
+    void threadEnded();
+    int threadsRunning();
 }

@@ -2,6 +2,7 @@
 #include "aax/common/AAX_Errors.h"
 #include "aax/host/AAX_VHostServices.h"
 #include "aax/module/CACFUnknown.h"
+#include "platform/ModuleKeepAlive.h"
 
 AAX_EXPORT AAX_Result ACFGetSDKVersion (uint64_t* version)
 {
@@ -52,7 +53,9 @@ AAX_EXPORT AAX_Result ACFShutdown (IACFUnknown*)
 
 AAX_EXPORT AAX_Result ACFCanUnloadNow()
 {
-    return GetActiveObjectCount();
+    // A thread of ours still running (a sign-up request, a scan) asks the host to wait as well;
+    // a host that unloads us anyway finds the module kept loaded for it.
+    return GetActiveObjectCount() + CA::ModuleKeepAlive::threadsRunning();
 }
 
 AAX_EXPORT AAX_Result ACFGetClassFactory (IACFUnknown*, const acfCLSID*, const acfIID*, void** factory)

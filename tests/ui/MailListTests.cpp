@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+
 using CA::MailListComponent;
 using CA::MailListEndpoints;
 
@@ -307,6 +311,75 @@ TEST_F (MailListHangingLookup, TheDeadlinesFailureShowsOnTimeWithoutHoldingTheMe
     EXPECT_LT (shownAfterMs, deadlineMs + 250.0) << "the failure waited for the name lookup";
     EXPECT_LT (pumped.longestTurnMs, 100.0) << "the message thread waited for the name lookup";
     EXPECT_EQ (site.requestCount(), 0);
+}
+
+namespace
+{
+    // Runs in a child process of its own, so that a crash fails the test instead of ending the
+    // run. A module holding the shared code starts a request whose name lookup hangs; the host
+    // asks whether it may unload the module, unloads it, and only then does the lookup return
+    // into the request's code. Prints what it saw, and exits with 0 when the host was told to
+    // wait, unloading returned at once, and the request ended and let the host unload the module.
+    [[noreturn]] void unloadTheModuleWhileALookupHangs()
+    {
+        constexpr const char* modulePath = LUTORA_SIGNUP_MODULE;
+        auto lookup = std::make_unique<HangingNameLookup> (20000);
+
+        auto* module = dlopen (modulePath, RTLD_NOW | RTLD_LOCAL);
+
+        if (module == nullptr)
+        {
+            std::fprintf (stderr, "could not load the module: %s\n", dlerror());
+            std::_Exit (2);
+        }
+
+        const auto start = reinterpret_cast<void (*) (const char*, int)> (dlsym (module, "testModuleStartSignUp"));
+        start (HangingNameLookup::address (9, "/s").toRawUTF8(), 20000);
+
+        for (int i = 0; i < 5000 && lookup->lookupsStarted() == 0; ++i)
+            juce::Thread::sleep (1);
+
+        if (lookup->lookupsStarted() == 0)
+        {
+            std::fprintf (stderr, "the request looked no name up\n");
+            std::_Exit (3);
+        }
+
+        // A host is told to wait while the request runs; one that quits unloads us all the same.
+        const auto notNow = reinterpret_cast<int (*)()> (dlsym (module, "testModuleCanUnloadNow"))();
+        std::fprintf (stderr, "asked whether it may unload, the module answered %d\n", notNow);
+
+        const auto unloadMs = millisecondsOf ([&] { dlclose (module); });
+        std::fprintf (stderr, "unloading took %.1f ms\n", unloadMs);
+        std::fflush (stderr);
+
+        lookup.reset();   // the lookup fails now, long after the host let the module go
+
+        // A kept module is still there to ask whether its request has ended; an unmapped one
+        // gets a second to crash in.
+        auto ended = false;
+        auto answerAfter = -1;
+
+        if (auto* kept = dlopen (modulePath, RTLD_NOW | RTLD_NOLOAD))
+        {
+            ended = reinterpret_cast<bool (*) (int)> (dlsym (kept, "testModuleWaitForSignUps")) (5000);
+            answerAfter = reinterpret_cast<int (*)()> (dlsym (kept, "testModuleCanUnloadNow"))();
+        }
+        else
+        {
+            juce::Thread::sleep (1000);
+        }
+
+        std::fprintf (stderr, "the request %s; then the module answered %d\n", ended ? "ended" : "did not end", answerAfter);
+        std::fflush (stderr);
+        std::_Exit (notNow != 0 && unloadMs < 250.0 && ended && answerAfter == 0 ? 0 : 1);
+    }
+}
+
+TEST (MailListRequestInAModule, TheHostIsToldNotNowAndUnloadingAnywayNeitherWaitsNorCrashesWhenTheLookupReturns)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (unloadTheModuleWhileALookupHangs(), ::testing::ExitedWithCode (0), "unloading took .*the request ended");
 }
 
 TEST (MailListPanel, AnOverlongReplyIsAFailureAndOnlyItsStartIsLogged)

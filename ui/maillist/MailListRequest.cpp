@@ -1,5 +1,7 @@
 #include "ui/maillist/MailListRequest.h"
 
+#include "platform/ModuleKeepAlive.h"
+
 #include <juce_events/juce_events.h>
 
 #include <condition_variable>
@@ -10,7 +12,9 @@ namespace CA
 {
 namespace
 {
-    // Counts the request threads still running, so that shutdown can let them end first.
+    // Counts the request threads still running, so that a caller can let them end first.
+    // Never destroyed, and nothing waits for them when the module is unloaded or the program
+    // exits: a request thread may still come here after static destruction has begun.
     struct RunningRequests
     {
         std::mutex mutex;
@@ -19,14 +23,8 @@ namespace
 
         static RunningRequests& get()
         {
-            static RunningRequests instance;
-            return instance;
-        }
-
-        ~RunningRequests()
-        {
-            std::unique_lock<std::mutex> lock (mutex);
-            ended.wait_for (lock, std::chrono::seconds (5), [this] { return count == 0; });
+            static auto* instance = new RunningRequests();
+            return *instance;
         }
     };
 }
@@ -46,7 +44,22 @@ std::shared_ptr<MailListRequest> MailListRequest::start (const MailListEndpoints
                                                          int deadlineMs, Report report)
 {
     auto request = std::make_shared<MailListRequest> (endpoints, address, deadlineMs, std::move (report));
+
+    // The host may unload us while the request waits on the network: the module stays mapped
+    // until the process ends, so the thread always returns into our code.
+    if (! ModuleKeepAlive::keepLoaded())
+    {
+        juce::Logger::writeToLog ("Mail-list request not sent: the plug-in could not be kept loaded");
+        juce::MessageManager::callAsync ([request]
+        {
+            if (! request->cancelled.load())
+                request->report (Outcome::serviceError);
+        });
+        return request;
+    }
+
     auto& running = RunningRequests::get();
+    ModuleKeepAlive::threadStarted();
 
     {
         const std::lock_guard<std::mutex> lock (running.mutex);
@@ -57,6 +70,8 @@ std::shared_ptr<MailListRequest> MailListRequest::start (const MailListEndpoints
     {
         juce::Thread::setCurrentThreadName (threadName);
         request->run();
+
+        ModuleKeepAlive::threadEnded();
 
         auto& runningNow = RunningRequests::get();
         const std::lock_guard<std::mutex> lock (runningNow.mutex);

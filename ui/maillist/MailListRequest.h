@@ -21,6 +21,10 @@ namespace CA
 // thread of the request and only watches them; when the request is cancelled or its deadline
 // passes, the watching thread ends the stream in progress, and the stream is freed by the thread
 // that made it. The caller's thread never touches a stream.
+//
+// A running request keeps the module that holds this code loaded, so the host may unload the
+// plug-in at any time without waiting for the request, and the request's threads still return
+// into mapped code when their network calls end.
 class MailListRequest : public std::enable_shared_from_this<MailListRequest>
 {
 public:
