@@ -150,6 +150,18 @@ namespace
         }
     };
 
+    // A choice name as typed: case and blanks do not tell names apart ("1/4d" is "1/4 D").
+    juce::String choiceKey (const juce::String& text)
+    {
+        juce::String key;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+            if (! juce::CharacterFunctions::isWhitespace (*p))
+                key += juce::CharacterFunctions::toLowerCase (*p);
+
+        return key;
+    }
+
     class ChoiceParameter final : public juce::AudioParameterChoice
     {
     public:
@@ -163,8 +175,13 @@ namespace
     private:
         float getValueForText (const juce::String& text) const override
         {
-            const auto index = choices.indexOf (text.trim(), true);
-            return index >= 0 ? convertTo0to1 (static_cast<float> (index)) : currentValue (*this);
+            const auto key = choiceKey (text);
+
+            for (int i = 0; i < choices.size(); ++i)
+                if (key.isNotEmpty() && choiceKey (choices[i]) == key)
+                    return convertTo0to1 (static_cast<float> (i));
+
+            return currentValue (*this);
         }
     };
 }

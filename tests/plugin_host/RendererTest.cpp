@@ -1,5 +1,10 @@
+#include "engine/LutoraParameters.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
+#include <string_view>
 
 namespace
 {
@@ -37,8 +42,26 @@ namespace
 
         void TearDown() override   { folder.deleteRecursively(); }
 
+        // The bytes of a short render with these settings, as their size and a hash that a
+        // failure can print; "0 bytes" when the render fails.
+        juce::String renderBytes (const juce::StringArray& settings)
+        {
+            const auto out = folder.getChildFile ("render-" + juce::String (++renders) + ".wav");
+            juce::StringArray arguments { input.getFullPathName(), out.getFullPathName(), "--tail", "0.1" };
+            arguments.addArray (settings);
+
+            const auto run = runRenderer (arguments);
+            EXPECT_EQ (run.exitCode, 0) << settings.joinIntoString (" ") << ": " << run.output;
+            juce::MemoryBlock bytes;
+            out.loadFileAsData (bytes);
+            const std::string_view view (static_cast<const char*> (bytes.getData()), bytes.getSize());
+            return juce::String (bytes.getSize()) + " bytes, hash "
+                   + juce::String::toHexString ((juce::int64) std::hash<std::string_view>() (view));
+        }
+
         juce::File folder = juce::File::createTempFile ("lutora-render-test");
         juce::File input;
+        int renders = 0;
     };
 }
 
@@ -80,7 +103,7 @@ TEST_F (Renderer, ReportsEveryProblemWithAMessageAndAnExitCode)
         { "missing input",     { folder.getChildFile ("none.wav").getFullPathName(), out }, 1, "Input file not found" },
         { "unreadable input",  { notAudio.getFullPathName(), out },                  1, "Cannot read input file" },
         { "unwritable output", { in, "/proc/lutora/out.wav" },                       1, "Cannot write output file" },
-        { "unknown parameter", { in, out, "Loudness=3" },                            1, "Unknown parameter: Loudness" },
+        { "unknown parameter", { in, out, "Loudness=3" },                            2, "Unknown parameter: Loudness" },
         { "missing preset",    { "--preset", folder.getChildFile ("p.xml").getFullPathName(), in, out }, 1, "Preset not found" },
         { "missing plug-in",   { "--plugin", folder.getChildFile ("x.vst3").getFullPathName(), in, out }, 1, "Plug-in not found" },
     };
@@ -111,6 +134,19 @@ TEST_F (Renderer, AValueTheParameterCannotReadIsABadArgumentAndNothingIsWritten)
         { "DelayNote", "1/5" },
         { "DelayPower", "maybe" },   // neither on nor off nor a number
         { "Input Level", "abc" },    // named as the host shows it
+        { "DIHighCut", "5k" },       // neither the unit nor kHz after the number
+        { "DIHighCut", "5 kHzz" },
+        { "DILow", "2,5" },          // a decimal comma
+        { "InLevel", "3 dBx" },
+        { "Comp", "45 dB" },         // another parameter's unit
+        { "DelayTime", "0.4 x" },
+        { "DelayPower", "1 x" },
+        { "pan", "16 X" },
+        { "MicPos", "H60 B40x" },
+        { "Bypass", "maybe" },       // the format's switch takes its words only
+        { "Bypass", "onn" },
+        { "Program", "abc" },        // no program of the plug-in
+        { "Program", "128" },
     };
 
     for (const auto& c : cases)
@@ -141,4 +177,97 @@ TEST_F (Renderer, AnOutOfRangeNumberRendersAsTheEndOfItsRange)
     ASSERT_GT (top.getSize(), 0u);
     EXPECT_EQ (render ("InLevel=99 dB"), top);
     EXPECT_NE (render ("InLevel=0"), top) << "the level changes the render at all";
+}
+
+TEST_F (Renderer, ANumberInKiloHertzOrSecondsIsScaledToTheParametersUnit)
+{
+    struct Case { juce::StringArray given, sameAs; };
+    const Case cases[] = {
+        { { "DIHighCut=5kHz" },        { "DIHighCut=5000" } },
+        { { "DIHighCut=5 KHZ" },       { "DIHighCut=5000 hz" } },
+        { { "ReverbHighCut=3 kHz" },   { "ReverbHighCut=3000" } },
+        { { "DIMid=6", "DIMidFreq=0.8 kHz" }, { "DIMid=6", "DIMidFreq=800" } },
+        { { "DILowCut=0.1 kHz" },      { "DILowCut=100 Hz" } },
+        { { "DelayPower=On", "DelaySync=Off", "DelayTime=0.4 s" }, { "DelayPower=On", "DelaySync=Off", "DelayTime=400" } },
+        { { "DelayPower=On", "DelaySync=Off", "DelayTime=400 ms" }, { "DelayPower=On", "DelaySync=Off", "DelayTime=400" } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (renderBytes (c.given), renderBytes (c.sameAs)) << c.given.joinIntoString (" ");
+
+    // The numbers taken in the parameter's unit would render otherwise.
+    EXPECT_NE (renderBytes ({ "DIHighCut=5000" }), renderBytes ({ "DIHighCut=120" }));
+    EXPECT_NE (renderBytes ({ "DelayPower=On", "DelaySync=Off", "DelayTime=400" }),
+               renderBytes ({ "DelayPower=On", "DelaySync=Off", "DelayTime=10" }));
+}
+
+TEST_F (Renderer, NoteNamesIgnoreCaseAndBlanksAsInTheEditor)
+{
+    EXPECT_EQ (renderBytes ({ "DelayPower=On", "DelayNote=1/4d" }), renderBytes ({ "DelayPower=On", "DelayNote=1/4 D" }));
+    EXPECT_EQ (renderBytes ({ "DelayPower=On", "DelayNote=1/8t" }), renderBytes ({ "DelayPower=On", "DelayNote=1/8 T" }));
+    EXPECT_NE (renderBytes ({ "DelayPower=On", "DelayNote=1/4 D" }), renderBytes ({ "DelayPower=On", "DelayNote=1/8 T" }));
+}
+
+TEST_F (Renderer, TheFormatsSwitchAndProgramsTakeWhatThePluginOffers)
+{
+    const auto bypassed = renderBytes ({ "Bypass=On" });
+    EXPECT_NE (bypassed, renderBytes ({}));
+    EXPECT_EQ (renderBytes ({ "Bypass= TRUE " }), bypassed);
+    EXPECT_EQ (renderBytes ({ "Program=5" }), renderBytes ({ "Program=program 5" }));
+}
+
+TEST_F (Renderer, AnUnknownParameterIsRefusedBeforeAnythingLoadsNamingTheNearestIds)
+{
+    // A plug-in and input that are not there show that nothing was loaded first.
+    const auto run = runRenderer ({ "--plugin", folder.getChildFile ("none.vst3").getFullPathName(),
+                                    folder.getChildFile ("none.wav").getFullPathName(),
+                                    folder.getChildFile ("out.wav").getFullPathName(), "InLvl=-6" });
+
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_TRUE (run.output.contains ("Unknown parameter: InLvl (nearest: InLevel;")) << run.output;
+    EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1) << "one line: " << run.output;
+}
+
+TEST_F (Renderer, AnIdInAnotherCaseIsThatId)
+{
+    EXPECT_EQ (renderBytes ({ "inlevel=-6" }), renderBytes ({ "InLevel=-6" }));
+    EXPECT_EQ (renderBytes ({ "DELAYPOWER=on" }), renderBytes ({ "DelayPower=on" }));
+}
+
+TEST_F (Renderer, ARefusedChoiceListsTheChoices)
+{
+    const auto run = runRenderer ({ input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName(), "GtType=GIB 99" });
+
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_TRUE (run.output.contains ("MART 0028, GIB 00, LAND 80, GUI 140, AY DSR, TAY 814")) << run.output;
+}
+
+TEST (RendererParameterList, ListsEveryParameterOnOneTabSeparatedLine)
+{
+    const auto run = runRenderer ({ "--list-parameters" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+    ASSERT_EQ (lines.size(), 1 + LutoraParameters::numParameters) << run.output;
+    EXPECT_EQ (lines[0], "ID\tName\tValues\tUnit\tDefault");
+
+    for (int i = 0; i < LutoraParameters::numParameters; ++i)
+    {
+        const auto& row = LutoraParameters::table()[(size_t) i];
+        const auto fields = juce::StringArray::fromTokens (lines[i + 1], "\t", {});
+        ASSERT_EQ (fields.size(), 5) << lines[i + 1];
+        EXPECT_EQ (fields[0], row.id);
+        EXPECT_EQ (fields[1], row.name);
+    }
+
+    for (const auto* line : { "InLevel\tInput Level\t-120..12\tdB\t0",
+                              "MicPos\tMic Position\t-1..1\t\t-0.83",
+                              "DIHighCut\tDI High Cut\t120..22000\tHz\t9600",
+                              "DelayTime\tDelay Time\t10..3000\tmS\t400",
+                              "GtType\tGuitar Type\tMART 0028|GIB 00|LAND 80|GUI 140|AY DSR|TAY 814\t\tMART 0028",
+                              "DelayNote\tDelay Note\t1/16|1/8 T|1/8|1/8 D|1/4 T|1/4|1/4 D|1/2 T|1/2|1/2 D|1/1\t\t1/4",
+                              "ReverbPower\tReverb Power\tOff|On\t\tOn" })
+        EXPECT_TRUE (lines.contains (line)) << line;
+
+    EXPECT_TRUE (runRenderer ({ "--help" }).output.contains ("--list-parameters"));
 }

@@ -1,6 +1,8 @@
 // lutora-render: the command-line face of the plug-in. Renders a WAV file through the built
 // CA Lutora VST3, or writes the generated demo phrase that ./run.sh feeds it.
 #include "DemoPhrase.h"
+#include "ParameterArguments.h"
+#include "ParameterList.h"
 #include "PluginRenderer.h"
 #include "RenderOptions.h"
 
@@ -8,6 +10,7 @@
 
 #include <iostream>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -95,7 +98,30 @@ namespace
         return 0;
     }
 
-    int render (const RenderOptions& options)
+    // Exit code of a bad argument, as against a file or the plug-in that fails.
+    constexpr int badArgument = 2;
+
+    // Sets the checked parameters in the order given. A program is checked here, against the
+    // programs the loaded plug-in lists.
+    int applySettings (juce::AudioPluginInstance& plugin, const std::vector<ParameterArguments::Setting>& settings)
+    {
+        for (const auto& setting : settings)
+        {
+            auto text = setting.text;
+
+            if (setting.id == ParameterArguments::programId)
+                if (const auto problem = ParameterArguments::programText (setting.text, PluginRenderer::programNames (plugin), text);
+                    problem.isNotEmpty())
+                    return fail (problem, badArgument);
+
+            if (auto message = PluginRenderer::setParameterFromText (plugin, setting.id, text); message.isNotEmpty())
+                return fail (message);
+        }
+
+        return 0;
+    }
+
+    int render (const RenderOptions& options, const std::vector<ParameterArguments::Setting>& settings)
     {
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
@@ -137,9 +163,8 @@ namespace
             if (auto message = PluginRenderer::loadPreset (*plugin, options.preset); message.isNotEmpty())
                 return fail (message);
 
-        for (const auto& id : options.parameterOrder)
-            if (auto message = PluginRenderer::setParameterFromText (*plugin, id, options.parameters[id]); message.isNotEmpty())
-                return fail (message);
+        if (const auto code = applySettings (*plugin, settings); code != 0)
+            return code;
 
         std::cout << "Rendering " << options.input.getFileName() << " through " << plugin->getName()
                   << " at " << sampleRate << " Hz, " << (input.getNumChannels() == 1 ? "mono" : "stereo")
@@ -191,7 +216,7 @@ int main (int argc, char** argv)
     if (const auto problem = options.parse (args); problem.isNotEmpty())
     {
         std::cerr << "lutora-render: " << problem << "\n\n" << RenderOptions::usage();
-        return 2;
+        return badArgument;
     }
 
     if (options.mode == RenderOptions::Mode::help)
@@ -200,18 +225,32 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    if (options.mode == RenderOptions::Mode::listParameters)
+    {
+        std::cout << ParameterList::text();
+        return 0;
+    }
+
     if (options.mode == RenderOptions::Mode::writeDemo)
         return writeDemo (options);
 
-    // A typo in a value would otherwise render with the parameter where it stands.
+    // A typo in a name or a value would otherwise render with the parameter where it stands;
+    // it is refused before anything loads.
+    std::vector<ParameterArguments::Setting> settings;
+
     for (const auto& id : options.parameterOrder)
     {
-        if (const auto problem = PluginRenderer::checkValueText (id, options.parameters[id]); problem.isNotEmpty())
-        {
-            std::cerr << "lutora-render: " << problem << std::endl;
-            return 2;
-        }
+        ParameterArguments::Setting setting;
+        auto problem = ParameterArguments::resolve (id, setting);
+
+        if (problem.isEmpty())
+            problem = ParameterArguments::read (options.parameters[id], setting);
+
+        if (problem.isNotEmpty())
+            return fail (problem, badArgument);
+
+        settings.push_back (setting);
     }
 
-    return render (options);
+    return render (options, settings);
 }

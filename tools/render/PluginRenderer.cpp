@@ -13,30 +13,6 @@ namespace
     {
         return s.removeCharacters (" _-").toLowerCase();
     }
-
-    const LutoraParameters::Row* productRow (const juce::String& idOrName)
-    {
-        if (const auto* row = LutoraParameters::find (idOrName))
-            return row;
-
-        for (const auto& row : LutoraParameters::table())
-            if (normalisedKey (row.name) == normalisedKey (idOrName))
-                return &row;
-
-        return nullptr;
-    }
-
-    // Asks the parameter's own text rules, by which the plug-in takes the text that sets it.
-    // Text it cannot read leaves it where it stands, so the value given follows where it stood;
-    // text it reads gives one value from either end.
-    bool readsText (const LutoraParameters::Row& row, const juce::String& text)
-    {
-        const auto parameter = LutoraParameters::createParameter (row);
-        parameter->setValue (0.0f);
-        const auto fromStart = parameter->getValueForText (text);
-        parameter->setValue (1.0f);
-        return parameter->getValueForText (text) == fromStart;
-    }
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginRenderer::load (const juce::File& bundle,
@@ -97,14 +73,12 @@ juce::String PluginRenderer::setParameterFromText (juce::AudioPluginInstance& pl
     return "Unknown parameter: " + id;
 }
 
-juce::String PluginRenderer::checkValueText (const juce::String& id, const juce::String& text)
+juce::StringArray PluginRenderer::programNames (juce::AudioPluginInstance& plugin)
 {
-    const auto* row = productRow (id);
-
-    if (row == nullptr || readsText (*row, text))
-        return {};
-
-    return "Cannot read \"" + text + "\" as a value of " + row->id + " (" + row->name + ")";
+    juce::StringArray names;
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        names.add (plugin.getProgramName (i));
+    return names;
 }
 
 juce::String PluginRenderer::loadPreset (juce::AudioPluginInstance& plugin, const juce::File& preset)

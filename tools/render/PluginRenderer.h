@@ -21,11 +21,8 @@ public:
     static juce::String setParameterFromText (juce::AudioPluginInstance&, const juce::String& id,
                                               const juce::String& text);
 
-    // A value the product's parameter cannot read, named by ID or name as above, is a bad
-    // argument: returns the message that names the parameter and the value. Empty when the
-    // parameter reads the value (an out-of-range number is clamped), or when no parameter of the
-    // product has that ID or name, which loading the plug-in reports.
-    static juce::String checkValueText (const juce::String& id, const juce::String& text);
+    // The programs the plug-in lists, in its order.
+    static juce::StringArray programNames (juce::AudioPluginInstance&);
 
     // Loads a preset file (a state document) into the plug-in. Returns an error message or empty.
     static juce::String loadPreset (juce::AudioPluginInstance&, const juce::File& preset);

@@ -5,14 +5,20 @@ juce::String RenderOptions::usage()
     return "Usage:\n"
            "  lutora-render [options] <input.wav> <output.wav> [ParameterId=value ...]\n"
            "  lutora-render --write-demo <output.wav> [--seconds S] [--rate R]\n"
+           "  lutora-render --list-parameters\n"
            "\n"
            "Renders a WAV file through the CA Lutora VST3 plug-in.\n"
            "  --plugin <path>   the .vst3 bundle to load (default: the one built beside this tool)\n"
            "  --preset <file>   a CA Lutora preset (.xml) loaded before the parameters are set\n"
            "  --block <n>       host block size in frames (default 512)\n"
            "  --tail <seconds>  silence rendered after the input, for echoes and reverb (default 2)\n"
-           "  ParameterId=value sets a parameter by its ID as the plug-in reads typed text,\n"
-           "                    e.g. Blend=50 DelayPower=1 GtType=\"GIB 00\"\n"
+           "  ParameterId=value sets a parameter by its ID (or the name a host shows): a number,\n"
+           "                    optionally with the parameter's unit (kHz for Hz, s for ms), a word\n"
+           "                    it shows (Off, -oo, L 50), On/Off or a choice's name,\n"
+           "                    e.g. Blend=50 DIHighCut=5kHz DelayPower=On GtType=\"GIB 00\"\n"
+           "                    Bypass=On|Off and Program=<number or name> are the format's own.\n"
+           "  --list-parameters lists every parameter's ID, name, values, unit and default\n"
+           "                    (tab-separated, with a header line)\n"
            "  --write-demo      writes a generated pickup-style guitar phrase instead of rendering\n";
 }
 
@@ -36,6 +42,12 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
         if (arg == "--help" || arg == "-h")
         {
             mode = Mode::help;
+            return {};
+        }
+
+        if (arg == "--list-parameters")
+        {
+            mode = Mode::listParameters;
             return {};
         }
 

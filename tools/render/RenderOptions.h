@@ -5,7 +5,7 @@
 // What the command line asked for. Parsing reports the first problem as text, for the user.
 struct RenderOptions
 {
-    enum class Mode { render, writeDemo, help };
+    enum class Mode { render, writeDemo, listParameters, help };
 
     Mode mode = Mode::render;
     juce::File plugin;

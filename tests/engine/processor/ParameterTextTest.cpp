@@ -159,3 +159,41 @@ TEST_F (ParameterTextOnProcessor, EveryShownTextReadsBackToAValueShowingTheSameT
         }
     }
 }
+
+TEST_F (ParameterTextOnProcessor, ChoiceNamesIgnoreCaseAndBlanks)
+{
+    struct Case { const char* id; const char* text; int expected; };
+
+    const Case cases[] {
+        { "DelayNote",   "1/4d",        6 },
+        { "DelayNote",   "1/4D",        6 },
+        { "DelayNote",   "1/8t",        1 },
+        { "DelayNote",   " 1 / 8 D ",   3 },
+        { "DelayNote",   "1/8",         2 },
+        { "ModRateNote", "1 / 2",       13 },
+        { "GtType",      "gib00",       1 },
+        { "GtType",      "Tay 814",     5 },
+        { "MicType",     "dyn201",      1 },
+        { "InputMode",   "MAGNETIC",    0 },
+        { "ModMode",     "tremolo",     1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& p = parameter (processor, c.id);
+        p.setValueNotifyingHost (c.expected == 0 ? 1.0f : 0.0f);   // so that every row has to move it
+        EXPECT_EQ (juce::roundToInt (p.convertFrom0to1 (p.getValueForText (c.text))), c.expected) << c.id << " \"" << c.text << "\"";
+    }
+}
+
+TEST (ParameterChoices, NoTwoChoicesOfAParameterDifferOnlyInCaseOrBlanks)
+{
+    auto key = [] (const juce::String& s) { return s.removeCharacters (" \t").toLowerCase(); };
+
+    for (const auto& row : LutoraParameters::table())
+    {
+        juce::StringArray keys;
+        for (const auto& name : row.choiceNames())
+            EXPECT_TRUE (keys.addIfNotAlreadyThere (key (name))) << row.id << " \"" << name << "\"";
+    }
+}
