@@ -281,3 +281,66 @@ TEST_F (PresetBrowser, SearchFoldsLettersBeyondAsciiWhateverTheLocale)
 
     std::setlocale (LC_ALL, previous.c_str());
 }
+
+TEST_F (PresetBrowser, SearchComparesNamesInOneNormalFormWithoutTheAccentsOfGreekLetters)
+{
+    // Names made on other systems, or unpacked from their archives, may keep accents as separate
+    // combining marks: the same "Été Strum" twice, precomposed and decomposed.
+    const char* precomposed = "\xc3\x89t\xc3\xa9 Strum";
+    const char* decomposed = "E\xcc\x81te\xcc\x81 Strum";
+    const std::string both = std::string (decomposed) + " | " + precomposed;   // in code point order
+
+    for (const auto* name : { precomposed, decomposed,
+                              "Stra\xc3\x9f" "e",                                      // "Straße"
+                              "\xce\x9b\xcf\x8c\xce\xb3\xce\xbf\xcf\x82",                // "Λόγος"
+                              "ILIK",
+                              "\xc4\xb0stanbul",                                       // "İstanbul"
+                              "\xce\x86\xce\xbd\xce\xbf\xce\xb9\xce\xbe\xce\xb7 Pad" })  // "Άνοιξη Pad"
+        writePreset (userFolder().getChildFile (juce::String (juce::CharPointer_UTF8 (name)) + ".xml"), 26.0f);
+
+    struct Case { const char* typed; std::string found; };
+    const Case cases[]
+    {
+        { "\xc3\xa9t\xc3\xa9", both },                                                // "été", precomposed
+        { "e\xcc\x81te\xcc\x81", both },                                              // "été", decomposed
+        { "E\xcc\x81TE\xcc\x81", both },                                              // "ÉTÉ", decomposed
+        { "ete", "" },                                                                // a Latin accent counts
+        { "strasse", "Stra\xc3\x9f" "e" },
+        { "STRASSE", "Stra\xc3\x9f" "e" },
+        { "stra\xc3\x9f", "Stra\xc3\x9f" "e" },                                         // "straß"
+        { "\xce\x9b\xce\x9f\xce\x93\xce\x9f\xce\xa3", "\xce\x9b\xcf\x8c\xce\xb3\xce\xbf\xcf\x82" },  // "ΛΟΓΟΣ"
+        { "\xce\xbb\xce\xbf\xce\xb3\xce\xbf\xcf\x82", "\xce\x9b\xcf\x8c\xce\xb3\xce\xbf\xcf\x82" },  // "λογος"
+        { "\xce\x9b\xce\x8c\xce\x93\xce\x9f\xce\xa3", "\xce\x9b\xcf\x8c\xce\xb3\xce\xbf\xcf\x82" },  // "ΛΌΓΟΣ"
+        { "\xc4\xb1l\xc4\xb1k", "ILIK" },                                              // "ılık"
+        { "ilik", "ILIK" },
+        { "istanbul", "\xc4\xb0stanbul" },
+        { "ISTANBUL", "\xc4\xb0stanbul" },
+        { "\xce\xb1\xce\xbd\xce\xbf\xce\xb9\xce\xbe\xce\xb7",                          // "ανοιξη"
+          "\xce\x86\xce\xbd\xce\xbf\xce\xb9\xce\xbe\xce\xb7 Pad" },
+        { "\xce\x91\xce\x9d\xce\x9f\xce\x99\xce\x9e\xce\x97",                          // "ΑΝΟΙΞΗ"
+          "\xce\x86\xce\xbd\xce\xbf\xce\xb9\xce\xbe\xce\xb7 Pad" },
+        { "\xce\xac\xce\xbd\xce\xbf\xce\xb9\xce\xb3\xce\xbc\xce\xb1", "" },             // "άνοιγμα"
+    };
+
+    openEditor();
+    auto& browser = open();
+
+    // A host may run in the C locale, where the C library folds ASCII letters only.
+    const std::string previous = std::setlocale (LC_ALL, nullptr);
+    std::setlocale (LC_ALL, "C");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        type (browser, juce::CharPointer_UTF8 (c.typed));
+
+        juce::StringArray found;
+        for (auto* item : browser.searchResults)
+            found.add (CA::ListPresetsView::getPathText (item, true));
+        found.sort (false);
+
+        EXPECT_EQ (found.joinIntoString (" | ").toStdString(), c.found);
+    }
+
+    std::setlocale (LC_ALL, previous.c_str());
+}

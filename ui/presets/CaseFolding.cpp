@@ -1,126 +1,81 @@
 #include "ui/presets/CaseFolding.h"
 
-#include <locale.h>
-#include <wctype.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/unistr.h>
+
+#include <string>
 
 namespace CA::CaseFolding
 {
 namespace
 {
-    // The hand-kept ranges, for a system without a UTF-8 C locale: Latin-1, Latin Extended-A,
-    // the unaccented Greek capitals and the basic Cyrillic capitals.
-    juce::juce_wchar foldByRanges (juce::juce_wchar c) noexcept
+    constexpr UChar32 dotlessI = 0x131, combiningDotAbove = 0x307;
+
+    bool isGreek (UChar32 c)
     {
-        // Latin-1: À..Þ except the multiplication sign.
-        if (c >= 0xc0 && c <= 0xde && c != 0xd7)
-            return c + 32;
-
-        // Latin Extended-A: upper and lower case alternate, upper first, with two runs shifted by one.
-        if (c >= 0x100 && c <= 0x17f)
-        {
-            if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17e))
-                return (c & 1) != 0 ? c + 1 : c;
-
-            if (c == 0x130)  return 'i';
-            if (c == 0x178)  return 0xff;
-
-            if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17f)
-                return c;
-
-            return (c & 1) == 0 ? c + 1 : c;
-        }
-
-        // Greek capitals, except the unused final-sigma slot.
-        if (c >= 0x391 && c <= 0x3a9 && c != 0x3a2)
-            return c + 32;
-
-        // Cyrillic capitals.
-        if (c >= 0x410 && c <= 0x42f)  return c + 32;
-        if (c >= 0x400 && c <= 0x40f)  return c + 80;
-
-        return c;
+        auto status = U_ZERO_ERROR;
+        return uscript_getScript (c, &status) == USCRIPT_GREEK && U_SUCCESS (status);
     }
 
-    // The C library's Unicode case table, taken from a UTF-8 C locale object of our own so that
-    // neither the process locale nor a host's setlocale on another thread changes it. Made once.
-    class UnicodeLocale
+    // Takes NFKC_Casefold's output apart (NFD), leaves out the marks on Greek letters and the dot
+    // that remains of a folded İ, reads ı as i, and puts the rest together again (NFC), so that a
+    // Latin accent stays part of its letter and a bare "e" cannot match the start of "é".
+    icu::UnicodeString withoutGreekAccents (const icu::UnicodeString& folded, UErrorCode& status)
     {
-    public:
-        UnicodeLocale()
+        const auto* nfd = icu::Normalizer2::getNFDInstance (status);
+        const auto* nfc = icu::Normalizer2::getNFCInstance (status);
+
+        if (U_FAILURE (status))
+            return folded;
+
+        const auto decomposed = nfd->normalize (folded, status);
+        icu::UnicodeString kept;
+        auto baseIsGreek = false;
+        UChar32 previous = 0;
+
+        for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32 (i, 1))
         {
-            for (auto* name : { "C.UTF-8", "C.utf8" })
-                if ((handle = ::newlocale (LC_CTYPE_MASK, name, locale_t {})) != locale_t {})
-                    break;
+            auto c = decomposed.char32At (i);
+
+            if (u_charType (c) == U_NON_SPACING_MARK)
+            {
+                if (baseIsGreek || (c == combiningDotAbove && previous == 'i'))
+                    continue;
+            }
+            else
+            {
+                baseIsGreek = isGreek (c);
+
+                if (c == dotlessI)
+                    c = 'i';
+            }
+
+            kept.append (c);
+            previous = c;
         }
 
-        ~UnicodeLocale()
-        {
-            if (handle != locale_t {})
-                ::freelocale (handle);
-        }
-
-        locale_t get() const noexcept   { return handle; }
-
-        static const UnicodeLocale& instance()
-        {
-            static const UnicodeLocale locale;
-            return locale;
-        }
-
-    private:
-        locale_t handle {};
-    };
-
-    constexpr juce::juce_wchar smallSigma = 0x3c3, finalSigma = 0x3c2;
-}
-
-juce::juce_wchar fold (juce::juce_wchar c) noexcept
-{
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-
-    // A word-final sigma is the same letter as the small sigma that a capital Σ lowers to.
-    if (c == finalSigma)
-        return smallSigma;
-
-    if (const auto locale = UnicodeLocale::instance().get(); locale != locale_t {})
-        return static_cast<juce::juce_wchar> (::towlower_l (static_cast<wint_t> (c), locale));
-
-    return foldByRanges (c);
-}
-
-namespace
-{
-    juce::Array<juce::juce_wchar> folded (const juce::String& text)
-    {
-        juce::Array<juce::juce_wchar> characters;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-            characters.add (fold (p.getAndAdvance()));
-
-        return characters;
+        return nfc->normalize (kept, status);
     }
 }
 
-bool containsIgnoringCase (const juce::String& text, const juce::String& part)
+juce::String fold (const juce::String& text)
 {
-    const auto haystack = folded (text);
-    const auto needle = folded (part);
+    auto status = U_ZERO_ERROR;
+    const auto* casefold = icu::Normalizer2::getNFKCCasefoldInstance (status);
 
-    if (needle.isEmpty())
-        return true;
+    if (U_FAILURE (status))
+        return text.toLowerCase();
 
-    for (int start = 0; start + needle.size() <= haystack.size(); ++start)
-    {
-        auto matches = true;
+    const auto* utf8 = text.toRawUTF8();
+    const auto folded = withoutGreekAccents (casefold->normalize (icu::UnicodeString::fromUTF8 (utf8), status), status);
 
-        for (int i = 0; i < needle.size() && matches; ++i)
-            matches = haystack.getUnchecked (start + i) == needle.getUnchecked (i);
+    if (U_FAILURE (status))
+        return text.toLowerCase();
 
-        if (matches)
-            return true;
-    }
-
-    return false;
+    std::string bytes;
+    folded.toUTF8String (bytes);
+    return juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
 }
 }

@@ -4,11 +4,12 @@
 
 namespace CA::CaseFolding
 {
-    // The lower-case form of a letter (Latin, Greek and Cyrillic among others), with a word-final
-    // sigma read as σ, whatever the process locale is: a host may run in the C locale, where the
-    // C library folds ASCII only.
-    juce::juce_wchar fold (juce::juce_wchar c) noexcept;
-
-    // True when `text` contains `part`, ignoring letter case as above.
-    bool containsIgnoringCase (const juce::String& text, const juce::String& part);
+    // The form in which the preset browser compares a name with what the user typed, whatever the
+    // process locale is (a host may run in the C locale, where the C library folds ASCII only):
+    // - ICU's NFKC_Casefold, so that a letter written precomposed or as a base letter with
+    //   combining marks reads the same, and letters fold in full ("ß" as "ss", "Σ" and "ς" as "σ");
+    // - without the accents of Greek letters, since Greek writes capitals without them; Latin
+    //   and other letters keep theirs ("e" never finds "é");
+    // - with the Turkish dotless ı and dotted İ read as i.
+    juce::String fold (const juce::String& text);
 }

@@ -89,21 +89,26 @@ void ListPresetsView::search (const juce::String& text)
 {
     searchResults.clearQuick();
 
-    if (text.isNotEmpty())
-        collectMatches (root, text);
+    if (const auto part = CaseFolding::fold (text); part.isNotEmpty())
+    {
+        if (foldedNames.empty())
+            foldNames (root);
+
+        for (const auto& [item, name] : foldedNames)
+            if (name.contains (part))
+                searchResults.add (item);
+    }
 
     listBox.updateContent();
     listBox.repaint();
 }
 
-void ListPresetsView::collectMatches (const ListTreeViewItem& folder, const juce::String& text)
+void ListPresetsView::foldNames (ListTreeViewItem& folder)
 {
     for (auto* child : folder.children)
     {
-        if (CaseFolding::containsIgnoringCase (child->name, text))
-            searchResults.add (child);
-
-        collectMatches (*child, text);
+        foldedNames.emplace_back (child, CaseFolding::fold (child->name));
+        foldNames (*child);
     }
 }
 
@@ -122,6 +127,7 @@ void ListPresetsView::updateTitle()
 void ListPresetsView::setCurrentFolder (ListTreeViewItem* folder)
 {
     currentFolder = folder != nullptr ? folder : &root;
+    foldedNames.clear();   // the tree is complete by now; its names are folded at the first search
     updateTitle();
     listBox.updateContent();
 }

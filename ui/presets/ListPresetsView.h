@@ -2,12 +2,15 @@
 
 #include "ui/lists/ListTreeView.h"
 
+#include <utility>
+#include <vector>
+
 namespace CA
 {
 // The preset browser: the preset tree as a drill-down list with the current folder's path as
 // a title, a search box that finds presets and folders anywhere in the tree (ignoring letter
-// case), and "Home", "Open Presets Folder" and "Clear". Choosing a preset hides the browser and
-// reports it to the owner, the preset bar.
+// case and how a letter is encoded, see CaseFolding), and "Home", "Open Presets Folder" and
+// "Clear". Choosing a preset hides the browser and reports it to the owner, the preset bar.
 class ListPresetsView : public ListTreeView,
                         public juce::TextEditor::Listener,
                         public juce::Button::Listener
@@ -61,7 +64,11 @@ public:
     juce::Array<ListTreeViewItem*> searchResults;   // not owned; the tree owns the items
 
 private:
-    void collectMatches (const ListTreeViewItem& folder, const juce::String& text);
+    void foldNames (ListTreeViewItem& folder);
+
+    // Every item below the root with its name in the folded form the search compares, in tree
+    // order: folded once per listing rather than at every key typed.
+    std::vector<std::pair<ListTreeViewItem*, juce::String>> foldedNames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ListPresetsView)
 };
