@@ -1,13 +1,12 @@
 #include "hosting/CabinetPanel.h"
 
 #include "engine/processor/PluginProcessor.h"
+#include "hosting/ResponseFileDecoder.h"
 #include "hosting/UserIrElement.h"
 #include "ui/dialogs/FileChooserComponent.h"
 #include "ui/dialogs/ManageDialogComponent.h"
 
-#include <FLAC/stream_decoder.h>
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
+#include <optional>
 
 namespace CA
 {
@@ -27,87 +26,67 @@ namespace
     }
 
     // FLAC and Ogg Vorbis files cannot be mapped, and JUCE's readers fill the frames a header
-    // claims past the last one with silence, which cannot be told from a silent tail: their
-    // frames are counted by decoding the file with the codec libraries JUCE reads them with,
-    // piece by piece until the decoder gives no more, and no further than `limit`.
-    juce::int64 flacFramesThatDecode (const juce::File& file, juce::int64 limit)
+    // claims past the last one with silence, which cannot be told from a silent tail: they are
+    // decoded with the codec libraries, which count the frames and place each sample.
+    std::optional<ResponseFileDecoder::Codec> decodedCodec (juce::AudioFormatManager& formats, const juce::AudioFormatReader& reader)
     {
-        struct Count { juce::int64 frames, limit; } count { 0, limit };
-        auto* decoder = FLAC__stream_decoder_new();
-
-        if (decoder == nullptr)
-            return 0;
-
-        const auto onFrame = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*, void* data)
-        {
-            auto& c = *static_cast<Count*> (data);
-            c.frames += frame->header.blocksize;
-            return c.frames < c.limit ? FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE : FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
-        };
-        // As in JUCE's reader: a damaged frame is skipped, the decoder looks for the next one.
-        const auto onError = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {};
-
-        if (FLAC__stream_decoder_init_file (decoder, file.getFullPathName().toRawUTF8(), onFrame, nullptr, onError, &count)
-                == FLAC__STREAM_DECODER_INIT_STATUS_OK)
-            FLAC__stream_decoder_process_until_end_of_stream (decoder);
-
-        FLAC__stream_decoder_delete (decoder);
-        return count.frames;
-    }
-
-    juce::int64 oggFramesThatDecode (const juce::File& file, juce::int64 limit)
-    {
-        OggVorbis_File ogg;
-
-        if (ov_fopen (file.getFullPathName().toRawUTF8(), &ogg) != 0)
-            return 0;
-
-        juce::int64 frames = 0;
-
-        while (frames < limit)
-        {
-            float** pcm = nullptr;
-            int link = 0;
-            const auto decoded = ov_read_float (&ogg, &pcm, 4096, &link);
-
-            if (decoded == OV_HOLE)   // a gap in the pages; what follows still decodes
-                continue;
-
-            if (decoded <= 0)
-                break;
-
-            frames += decoded;
-        }
-
-        ov_clear (&ogg);
-        return frames;
-    }
-
-    // The frames the file really holds: a header's length is only a claim. Where the format
-    // can map the file, the mapped data decides; FLAC and Ogg Vorbis are decoded to count them.
-    juce::int64 framesHeld (juce::AudioFormatManager& formats, const juce::File& file, const juce::AudioFormatReader& reader)
-    {
-        if (auto* format = formats.findFormatForFileExtension (file.getFileExtension()))
-            if (std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped { format->createMemoryMappedReader (file) })
-                return mapped->mapEntireFile() ? juce::jmin (reader.lengthInSamples, mapped->getMappedSection().getEnd()) : 0;
-
-        // One more than a response is kept is enough to refuse a longer file.
-        const auto limit = juce::jmin (reader.lengthInSamples, (juce::int64) UserIrElement::maxSamples + 1);
-
         for (auto* format : formats)
         {
             if (format->getFormatName() != reader.getFormatName())
                 continue;
 
-            // A header that claims fewer frames than decode still ends what JUCE's reader gives.
             if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr)
-                return juce::jmin (reader.lengthInSamples, flacFramesThatDecode (file, limit));
+                return ResponseFileDecoder::Codec::flac;
 
             if (dynamic_cast<juce::OggVorbisAudioFormat*> (format) != nullptr)
-                return juce::jmin (reader.lengthInSamples, oggFramesThatDecode (file, limit));
+                return ResponseFileDecoder::Codec::oggVorbis;
         }
 
-        return reader.lengthInSamples;
+        return std::nullopt;
+    }
+
+    // The first channel of the frames the file really holds: a header's length is only a claim.
+    // FLAC and Ogg Vorbis are decoded; where the format can map the file, the mapped data
+    // decides. False when the file holds none, more than a response keeps, or cannot be used.
+    bool readFramesHeld (juce::AudioFormatManager& formats, const juce::File& file, juce::AudioFormatReader& reader,
+                         juce::AudioBuffer<float>& samples)
+    {
+        // One more than a response is kept is enough to refuse a longer file; a header that
+        // claims fewer frames than decode still ends what is kept.
+        const auto limit = juce::jmin (reader.lengthInSamples, (juce::int64) UserIrElement::maxSamples + 1);
+        auto frames = reader.lengthInSamples;
+        const auto codec = decodedCodec (formats, reader);
+        std::vector<float> decoded;
+
+        if (codec.has_value())
+        {
+            if (! ResponseFileDecoder::decodeFirstChannel (file, *codec, limit, decoded))
+                return false;
+
+            frames = (juce::int64) decoded.size();
+        }
+        else if (auto* format = formats.findFormatForFileExtension (file.getFileExtension()))
+        {
+            if (std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped { format->createMemoryMappedReader (file) })
+                frames = mapped->mapEntireFile() ? juce::jmin (reader.lengthInSamples, mapped->getMappedSection().getEnd()) : 0;
+        }
+
+        if (frames <= 0 || frames > UserIrElement::maxSamples)
+            return false;
+
+        samples.setSize (1, (int) frames);
+
+        if (codec.has_value())
+        {
+            samples.copyFrom (0, 0, decoded.data(), (int) frames);
+        }
+        else
+        {
+            samples.clear();
+            reader.read (samples.getArrayOfWritePointers(), 1, 0, (int) frames);
+        }
+
+        return true;
     }
 }
 
@@ -306,14 +285,10 @@ bool CabinetPanel::loadUserIr (const juce::String& path, bool restoring)
     if (reader == nullptr || reader->numChannels == 0)
         return refuse();
 
-    const auto frames = framesHeld (formats, file, *reader);
+    juce::AudioBuffer<float> samples;
 
-    if (frames <= 0 || frames > UserIrElement::maxSamples)
+    if (! readFramesHeld (formats, file, *reader, samples))
         return refuse();
-
-    juce::AudioBuffer<float> samples (1, (int) frames);
-    samples.clear();
-    reader->read (samples.getArrayOfWritePointers(), 1, 0, samples.getNumSamples());
 
     if (! UserIrElement::allFinite (samples.getReadPointer (0), samples.getNumSamples()))
         return refuse();

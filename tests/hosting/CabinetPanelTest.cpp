@@ -3,6 +3,7 @@
 #include "hosting/UserIrElement.h"
 #include "ui/dialogs/FileChooserComponent.h"
 
+#include <FLAC/stream_decoder.h>
 #include <ogg/ogg.h>
 
 using HostingTest::shownText;
@@ -490,18 +491,29 @@ namespace
 {
     constexpr juce::uint64 claimAtTheCap = (juce::uint64) CA::UserIrElement::maxSamples;
 
-    // A mono file of `samples` at 48 kHz in `format`, as JUCE's writer makes it.
-    bool writeMono (juce::AudioFormat& format, const juce::File& file, const std::vector<float>& samples, int bits)
+    // A file of `channels` (one vector each, all as long) at `rate` in `format`, as JUCE's writer
+    // makes it.
+    bool writeChannels (juce::AudioFormat& format, const juce::File& file, double rate,
+                        const std::vector<std::vector<float>>& channels, int bits)
     {
         file.getParentDirectory().createDirectory();
         file.deleteFile();
         std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 48000.0, 1, bits, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), rate, (unsigned int) channels.size(),
+                                                                                 bits, {}, 0));
         if (writer == nullptr)
             return false;
         stream.release();
-        const float* channels[] = { samples.data() };
-        return writer->writeFromFloatArrays (channels, 1, (int) samples.size());
+        std::vector<const float*> pointers;
+        for (const auto& c : channels)
+            pointers.push_back (c.data());
+        return writer->writeFromFloatArrays (pointers.data(), (int) pointers.size(), (int) channels[0].size());
+    }
+
+    // A mono file of `samples` at 48 kHz in `format`, as JUCE's writer makes it.
+    bool writeMono (juce::AudioFormat& format, const juce::File& file, const std::vector<float>& samples, int bits)
+    {
+        return writeChannels (format, file, 48000.0, { samples }, bits);
     }
 
     // A mono FLAC of the given samples (24-bit, JUCE's writer), whose STREAMINFO then claims
@@ -587,7 +599,6 @@ namespace
 TEST_F (CabinetPanelTest, AFlacOrOggFileKeepsOnlyTheFramesThatReallyDecode)
 {
     const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
-    // (No negative samples: JUCE's FLAC reader shifts them left, which the sanitizer tree stops at.)
     const std::vector<float> sixteen { 0.5f, 0.25f, 0.125f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f };
 
     const auto flacClaimingTheCap = writeLyingFlac (folder.getChildFile ("Short.flac"), sixteen, claimAtTheCap);
@@ -637,5 +648,207 @@ TEST_F (CabinetPanelTest, AFlacOrOggFileWithNoFrameThatDecodesIsRefusedWithTheMe
     {
         SCOPED_TRACE (file.getFileName());
         expectRefusedKeeping (file, good, stored);
+    }
+}
+
+namespace
+{
+    std::vector<float> noise (int frames, int seed)
+    {
+        std::vector<float> samples ((size_t) frames);
+        juce::Random random (seed);
+        for (auto& v : samples)
+            v = random.nextFloat() - 0.5f;
+        return samples;
+    }
+
+    // The first channel of `file` as JUCE's reader gives it for the file alone.
+    std::vector<float> firstChannelAlone (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr)
+            return {};
+        std::vector<float> samples ((size_t) reader->lengthInSamples);
+        float* channels[] = { samples.data() };
+        reader->read (channels, 1, 0, (int) samples.size());
+        return samples;
+    }
+
+    struct FlacFrame
+    {
+        juce::uint64 start = 0, end = 0;         // bytes in the file
+        juce::int64 firstSample = 0, frames = 0;
+    };
+
+    // Where each frame of a FLAC file lies, as libFLAC finds it.
+    std::vector<FlacFrame> flacFrames (const juce::File& file)
+    {
+        std::vector<FlacFrame> frames;
+        auto* decoder = FLAC__stream_decoder_new();
+        const auto onFrame = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*, void* data)
+        {
+            FlacFrame f;
+            f.firstSample = (juce::int64) frame->header.number.sample_number;
+            f.frames = frame->header.blocksize;
+            static_cast<std::vector<FlacFrame>*> (data)->push_back (f);
+            return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+        };
+        const auto onError = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {};
+
+        if (FLAC__stream_decoder_init_file (decoder, file.getFullPathName().toRawUTF8(), onFrame, nullptr, onError, &frames)
+                == FLAC__STREAM_DECODER_INIT_STATUS_OK
+            && FLAC__stream_decoder_process_until_end_of_metadata (decoder))
+        {
+            FLAC__uint64 at = 0;
+            while (FLAC__stream_decoder_get_decode_position (decoder, &at))
+            {
+                if (! frames.empty() && frames.back().end == 0)
+                    frames.back().end = at;
+                const auto before = frames.size();
+                if (! FLAC__stream_decoder_process_single (decoder) || frames.size() == before)
+                    break;
+                frames.back().start = at;
+            }
+        }
+
+        FLAC__stream_decoder_delete (decoder);
+        return frames;
+    }
+
+    void damageByte (const juce::File& file, juce::uint64 at, juce::uint8 flip)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        static_cast<juce::uint8*> (bytes.getData())[at] ^= flip;
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+}
+
+TEST_F (CabinetPanelTest, AFlacWithADamagedFrameKeepsEveryOtherFrameAtItsPlaceAndSilenceInThatOne)
+{
+    const auto source = noise (48000, 3);   // both signs, and no two frames alike
+    juce::FlacAudioFormat flac;
+
+    const struct { const char* name; bool header; } cases[] = {
+        { "a frame's body damaged", false },
+        { "a frame's header damaged", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (juce::String ("Damaged") + (c.header ? "Header" : "Body") + ".flac");
+        ASSERT_TRUE (writeMono (flac, file, source, 24));
+        const auto frames = flacFrames (file);
+        ASSERT_GT (frames.size(), 8u);
+        const auto damaged = frames[frames.size() / 2];
+        ASSERT_GT (damaged.end, damaged.start);
+        // The header's first byte after the sync code and the two descriptive bytes is the
+        // frame's number (one byte here), which its CRC-8 guards.
+        damageByte (file, c.header ? damaged.start + 4 : (damaged.start + damaged.end) / 2, 0x5a);
+
+        ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
+        const auto taps = graphTaps();
+        ASSERT_EQ (taps.size(), (int) source.size());
+
+        // Each sample is the source's at its place, and the damaged frame's place is silent.
+        int misplaced = 0;
+        for (int i = 0; i < taps.size(); ++i)
+        {
+            const auto inDamaged = i >= damaged.firstSample && i < damaged.firstSample + damaged.frames;
+            if (std::abs (taps[i] - (inDamaged ? 0.0f : source[(size_t) i])) > 1.0e-6f)
+                ++misplaced;
+        }
+        EXPECT_EQ (misplaced, 0) << "of " << taps.size() << "; the damaged frame holds samples "
+                                 << damaged.firstSample << " to " << damaged.firstSample + damaged.frames;
+        EXPECT_EQ (CA::UserIrElement::decodeSamples (juce::parseXML (irPath())->getStringAttribute ("data")), taps)
+            << "the state keeps what the graph shows";
+        panel.clearUserIr();
+    }
+}
+
+TEST_F (CabinetPanelTest, AnOggWithADamagedPageIsRefusedWithTheMessage)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    const auto stored = irPath();
+
+    const auto file = folder.getChildFile ("Holed.ogg");
+    juce::OggVorbisAudioFormat ogg;
+    ASSERT_TRUE (writeMono (ogg, file, noise (96000, 5), 16));
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    const auto pages = oggPages (bytes);
+    ASSERT_GE (pages.size(), 6u);   // two of headers, then audio on both sides of the middle one
+    // The middle page's CRC no longer matches: the reader skips the page, leaving a hole.
+    damageByte (file, pages[pages.size() / 2].start + 22, 0xff);
+
+    expectRefusedKeeping (file, good, stored);
+}
+
+TEST_F (CabinetPanelTest, AChainedOggLoadsWhereItsLinksAgreeAndIsRefusedWhereTheyDiffer)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    const auto stored = irPath();
+
+    // Links of 60,000 frames span a few pages each; one of 20,000 fits on one.
+    struct Link { double rate; int channels, frames; };
+    const struct { const char* name; Link first, second; bool loads; } cases[] = {
+        { "mono 48 kHz twice", { 48000.0, 1, 60000 }, { 48000.0, 1, 60000 }, true },
+        { "stereo 48 kHz twice", { 48000.0, 2, 60000 }, { 48000.0, 2, 60000 }, true },
+        { "stereo 48 kHz, then mono 44.1 kHz", { 48000.0, 2, 60000 }, { 44100.0, 1, 60000 }, false },
+        { "mono 44.1 kHz, then stereo 96 kHz", { 44100.0, 1, 60000 }, { 96000.0, 2, 60000 }, false },
+        { "mono 48 kHz, then mono 44.1 kHz", { 48000.0, 1, 60000 }, { 44100.0, 1, 60000 }, false },
+        { "stereo 48 kHz, then mono 48 kHz", { 48000.0, 2, 60000 }, { 48000.0, 1, 60000 }, false },
+        { "mono 48 kHz twice, each link on one page", { 48000.0, 1, 20000 }, { 48000.0, 1, 20000 }, true },
+        { "stereo 48 kHz, then mono 44.1 kHz, each link on one page", { 48000.0, 2, 20000 }, { 44100.0, 1, 20000 }, false },
+    };
+
+    juce::OggVorbisAudioFormat ogg;
+    int seed = 11;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> alone;   // the first channel of each link, decoded on its own
+        juce::MemoryBlock chain;
+
+        for (const auto& link : { c.first, c.second })
+        {
+            const auto part = folder.getChildFile ("Link.ogg");
+            std::vector<std::vector<float>> channels;
+            for (int i = 0; i < link.channels; ++i)
+                channels.push_back (noise (link.frames, seed++));
+            ASSERT_TRUE (writeChannels (ogg, part, link.rate, channels, 16));
+            const auto decoded = firstChannelAlone (part);
+            ASSERT_GT (decoded.size(), 0u);
+            alone.insert (alone.end(), decoded.begin(), decoded.end());
+            juce::MemoryBlock bytes;
+            part.loadFileAsData (bytes);
+            chain.append (bytes.getData(), bytes.getSize());
+        }
+
+        const auto file = folder.getChildFile ("Chained.ogg");
+        file.replaceWithData (chain.getData(), chain.getSize());
+
+        if (! c.loads)
+        {
+            expectRefusedKeeping (file, good, stored);
+            continue;
+        }
+
+        ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
+        const auto taps = graphTaps();
+        ASSERT_EQ (taps.size(), (int) alone.size());
+        int differing = 0;
+        for (int i = 0; i < taps.size(); ++i)
+            if (std::abs (taps[i] - alone[(size_t) i]) > 1.0e-6f)
+                ++differing;
+        EXPECT_EQ (differing, 0) << "of " << taps.size();
+        EXPECT_EQ (panel.graph.sampleRate, 48000.0);
+        ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
     }
 }
