@@ -20,11 +20,11 @@ class FrequencyResponseGraph : public juce::Component,
 {
 public:
     // The spectrum both views draw: one forward transform of the response, zero-padded to
-    // transformSize, of which only the bins a repaint reads are kept. Bin b lies at
-    // b / transformSize of the sample rate, from 0 Hz to half of it. Every bin up to
-    // binsKeptWhole is kept, and above it bins at most 1 / binsKeptWhole of their frequency
-    // apart: over the three decades a graph shows, about seven for each pixel of a graph 8,000
-    // pixels wide. So a long response keeps well under a megabyte, where all its bins took 25.
+    // transformSize, thinned to what a repaint reads. Bin b lies at b / transformSize of the
+    // sample rate, from 0 Hz to half of it. Every bin up to binsKeptWhole is kept, and above it
+    // bins at most 1 / binsKeptWhole of their frequency apart: over the three decades a graph
+    // shows, about seven for each pixel of a graph 8,000 pixels wide. A response at the cap so
+    // keeps under a megabyte of analysis, where all its bins took 25.
     struct Analysis
     {
         int transformSize = 0;

@@ -392,7 +392,7 @@ TEST_F (Graph, ALongResponseIsDrawnAsClosely)
 TEST (GraphMemory, AGraphKeepsItsCoefficientsAndASmallAnalysisWhateverTheResponsesLength)
 {
     // The coefficients, which the tooltip reads, and at most this much for the curve.
-    constexpr size_t analysisBound = 2 << 20;
+    constexpr size_t analysisBound = 1 << 20;
 
     for (const auto length : { 2000, 100000, CA::UserIrElement::maxSamples })
     {
