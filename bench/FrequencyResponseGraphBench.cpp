@@ -4,15 +4,23 @@
 // against one forward transform of its padded length; and how long destroying a graph waits
 // when it is analysing a response at the cap, against that transform. Besides, the message
 // thread's part: the longest analysis it makes itself, and handing over a response at the cap.
+// And the resident memory eight graphs at the cap take, one per open editor, against what they
+// must hold.
 
 #include <benchmark/benchmark.h>
 
 #include "hosting/FrequencyResponseGraph.h"
 #include "hosting/UserIrElement.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -154,8 +162,101 @@ namespace
     }
 }
 
+namespace
+{
+    // The process's resident set, as the system counts it.
+    size_t residentBytes()
+    {
+        std::ifstream statm ("/proc/self/statm");
+        size_t pages = 0, resident = 0;
+        statm >> pages >> resident;
+        return resident * (size_t) sysconf (_SC_PAGESIZE);
+    }
+
+    // The highest resident set seen while it lives, sampled every millisecond on its own thread.
+    class ResidentPeak
+    {
+    public:
+        ResidentPeak() : sampler ([this] { while (! done) { sample(); std::this_thread::sleep_for (std::chrono::milliseconds (1)); } }) {}
+        ~ResidentPeak()   { stop(); }
+
+        size_t stop()
+        {
+            done = true;
+            if (sampler.joinable())
+                sampler.join();
+            sample();
+            return peak;
+        }
+
+    private:
+        void sample()   { peak = std::max (peak.load(), residentBytes()); }
+
+        std::atomic<bool> done { false };
+        std::atomic<size_t> peak { 0 };
+        std::thread sampler;
+    };
+
+    // Eight graphs, one per open editor, each given a response at the cap, in a process that has
+    // already shown one: the growth of resident memory after all analyses and at its peak
+    // while they run, against what the graphs must hold (the coefficients as floats and 16
+    // bytes per bin of a transform of at least twice the length, at least 65,536 points).
+    void BM_GraphEightAtCapResidentMemory (benchmark::State& state)
+    {
+        constexpr int numGraphs = 8;
+        const auto taps = decayingNoise (CA::UserIrElement::maxSamples);
+        const auto analysed = [] (const std::vector<std::unique_ptr<CA::FrequencyResponseGraph>>& graphs)
+        {
+            return std::none_of (graphs.begin(), graphs.end(), [] (const auto& g) { return g->isAnalysisPending(); });
+        };
+
+        std::make_unique<ShownResponse> (CA::UserIrElement::maxSamples).reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        size_t before = 0, after = 0, peak = 0, kept = 0;
+
+        for (auto _ : state)
+        {
+            before = residentBytes();
+            ResidentPeak sampled;
+            std::vector<std::unique_ptr<CA::FrequencyResponseGraph>> graphs;
+
+            for (int i = 0; i < numGraphs; ++i)
+            {
+                graphs.push_back (std::make_unique<CA::FrequencyResponseGraph>());
+                graphs.back()->setSize (400, 200);
+                graphs.back()->sampleRate = responseRate;
+            }
+
+            for (auto& g : graphs)
+                g->setCoefficients (taps.data(), (int) taps.size());
+
+            while (! analysed (graphs))
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+            // The last analysis is delivered just before its thread hands back its buffers.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            after = residentBytes();
+            peak = sampled.stop();
+            kept = graphs.front()->getBytesKept();
+        }
+
+        const auto bins = (double) (CA::FrequencyResponseGraph::transformSizeFor ((int) taps.size()) / 2 + 1);
+        const auto mustHold = numGraphs * ((double) taps.size() * sizeof (float) + 16.0 * bins);
+        const auto mib = 1.0 / (1024.0 * 1024.0);
+        state.counters["must_hold_MiB"] = mustHold * mib;
+        state.counters["after_MiB"] = (double) (after - before) * mib;
+        state.counters["peak_MiB"] = (double) (peak - before) * mib;
+        state.counters["after_ratio"] = (double) (after - before) / mustHold;
+        state.counters["peak_ratio"] = (double) (peak - before) / mustHold;
+        state.counters["kept_MiB_per_graph"] = (double) kept * mib;
+        state.counters["kept_bytes_per_graph"] = (double) kept;
+    }
+}
+
 BENCHMARK (BM_GraphRepaintAtCapOver4096Coefficients)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_GraphTakeUpAtCapOverOneTransform)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_GraphTakeUpLargestAnalysedAtOnce)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_GraphSetCoefficientsAtCap)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_GraphDestroyedWhileAnalysingAtCapOverOneTransform)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_GraphEightAtCapResidentMemory)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -1,33 +1,36 @@
 #include "hosting/FrequencyResponseGraph.h"
 
+#include "hosting/ResponseAnalysisThread.h"
+
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <mutex>
 
 namespace CA
 {
-// Analyses the responses too long to analyse at once, one at a time, the latest first: a
-// request replaces the one before, and the analysis under way stops at its next step.
-class FrequencyResponseGraph::Analyser : private juce::Thread
+// The graph's place on the shared analysis thread: one request at a time, the latest, which
+// replaces the one before; the analysis under way for an earlier one stops at its next step.
+class FrequencyResponseGraph::Analyser : private ResponseAnalysisThread::Job
 {
 public:
     explicit Analyser (FrequencyResponseGraph& graphToTell)
-        : juce::Thread ("Response analysis"), graph (graphToTell)
+        : graph (graphToTell), thread (ResponseAnalysisThread::getShared())
     {
-        startThread();
     }
 
     ~Analyser() override
     {
         // The analysis under way stops at its next step; the longest is one transform.
-        signalThreadShouldExit();
-        wake.signal();
-        stopThread (-1);
+        latest = gone;
+        thread->remove (*this);
     }
 
     // No taps: the response numbered so needs no analysis from here.
     void request (std::shared_ptr<const std::vector<float>> taps, int responseNumber)
     {
+        const auto wanted = taps != nullptr;
+
         {
             const std::lock_guard<std::mutex> hold (lock);
             // With the job, so that the thread never sees a job newer than the latest number.
@@ -36,7 +39,8 @@ public:
             jobNumber = responseNumber;
         }
 
-        wake.signal();
+        if (wanted)
+            thread->add (*this);
     }
 
     // The analysis of the response so numbered, once it is ready.
@@ -48,46 +52,43 @@ public:
     }
 
 private:
+    static constexpr int gone = -1;
+
     void run() override
     {
-        while (! threadShouldExit())
+        std::shared_ptr<const std::vector<float>> taps;
+        int number = 0;
         {
-            wake.wait (-1);
-
-            std::shared_ptr<const std::vector<float>> taps;
-            int number = 0;
-            {
-                const std::lock_guard<std::mutex> hold (lock);
-                taps = std::move (job);
-                number = jobNumber;
-            }
-
-            if (taps == nullptr)
-                continue;
-
-            auto made = analyse (taps->data(), (int) taps->size(),
-                                 [this, number] { return threadShouldExit() || latest.load() != number; });
-            taps.reset();
-
-            if (made == nullptr)
-                continue;
-
-            {
-                const std::lock_guard<std::mutex> hold (lock);
-
-                if (latest.load() != number)
-                    continue;
-
-                result = std::move (made);
-                resultNumber = number;
-            }
-
-            graph.triggerAsyncUpdate();
+            const std::lock_guard<std::mutex> hold (lock);
+            taps = std::move (job);
+            number = jobNumber;
         }
+
+        if (taps == nullptr)
+            return;
+
+        auto made = analyse (taps->data(), (int) taps->size(), [this, number] { return latest.load() != number; });
+        taps.reset();
+
+        if (made == nullptr)
+            return;
+
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+
+            if (latest.load() != number)
+                return;
+
+            result = std::move (made);
+            resultNumber = number;
+        }
+
+        // The graph's destructor waits for this call to return before its base class goes.
+        graph.triggerAsyncUpdate();
     }
 
     FrequencyResponseGraph& graph;
-    juce::WaitableEvent wake;
+    const std::shared_ptr<ResponseAnalysisThread> thread;
     std::mutex lock;
     std::shared_ptr<const std::vector<float>> job;
     std::shared_ptr<const Analysis> result;
@@ -103,7 +104,8 @@ FrequencyResponseGraph::FrequencyResponseGraph()
 
 FrequencyResponseGraph::~FrequencyResponseGraph()
 {
-    // The thread stops before the base class cancels any update it triggered.
+    // The analysis for this graph stops, or leaves the queue, before the base class cancels any
+    // update it triggered.
     analyser.reset();
 }
 
@@ -169,6 +171,17 @@ bool FrequencyResponseGraph::isAnalysisPending() const noexcept
     return analysis == nullptr && coefficients.coefficients.size() > 1;
 }
 
+size_t FrequencyResponseGraph::getBytesKept() const noexcept
+{
+    auto bytes = (size_t) coefficients.coefficients.size() * sizeof (float);
+
+    if (analysis != nullptr)
+        bytes += analysis->bins.capacity() * sizeof (int) + analysis->magnitude.capacity() * sizeof (float)
+                 + analysis->unwrappedPhase.capacity() * sizeof (double);
+
+    return bytes;
+}
+
 float FrequencyResponseGraph::frequencyToX (float frequency) const
 {
     return std::log (frequency / minFrequency) / std::log (maxFrequency / minFrequency) * ((float) getWidth() - 2.0f * margin) + margin;
@@ -217,42 +230,64 @@ int FrequencyResponseGraph::transformSizeFor (int numTaps)
     return (int) juce::nextPowerOfTwo (juce::jmax (2 * numTaps, minimumTransformSize));
 }
 
+namespace
+{
+    // The bin kept after the given one: the next, up to binsKeptWhole, then one about
+    // 1 / binsKeptWhole of the frequency higher.
+    int nextKeptBin (int bin)
+    {
+        return bin + juce::jmax (1, bin / FrequencyResponseGraph::binsKeptWhole);
+    }
+}
+
 std::shared_ptr<const FrequencyResponseGraph::Analysis> FrequencyResponseGraph::analyse (const float* taps, int numTaps,
                                                                                          const std::function<bool()>& shouldStop)
 {
     const auto stop = [&shouldStop] { return shouldStop != nullptr && shouldStop(); };
     // The loop over the bins asks whether to stop once per this many bins.
-    constexpr size_t binsPerStep = 1 << 16;
+    constexpr int binsPerStep = 1 << 16;
 
     if (stop())
         return nullptr;
 
     auto made = std::make_shared<Analysis>();
     made->transformSize = transformSizeFor (numTaps);
-    const auto size = (size_t) made->transformSize;
+    const auto size = made->transformSize;
+    const auto lastBin = size / 2;
 
-    std::vector<float> bins (size * 2, 0.0f);
+    size_t numKept = 1;
+    for (auto b = 0; b < lastBin; b = nextKeptBin (b))
+        ++numKept;
+
+    made->bins.reserve (numKept);
+    made->magnitude.reserve (numKept);
+    made->unwrappedPhase.reserve (numKept);
+
+    // The transform's buffers live only for this call.
+    std::vector<float> bins ((size_t) size * 2, 0.0f);
     std::copy (taps, taps + numTaps, bins.begin());
-    juce::dsp::FFT fft (juce::roundToInt (std::log2 ((double) size)));
 
-    if (stop())
-        return nullptr;
+    {
+        juce::dsp::FFT fft (juce::roundToInt (std::log2 ((double) size)));
 
-    fft.performRealOnlyForwardTransform (bins.data(), true);
+        if (stop())
+            return nullptr;
 
-    made->magnitude.resize (size / 2 + 1);
-    made->unwrappedPhase.resize (size / 2 + 1);
+        fft.performRealOnlyForwardTransform (bins.data(), true);
+    }
+
+    // The phase is unwrapped over every bin, so that a long delay turns by less than pi
+    // between neighbours; only the kept bins store it.
     auto offset = 0.0;
     auto previous = 0.0f;
+    auto kept = 0;
 
-    for (size_t b = 0; b < made->magnitude.size(); ++b)
+    for (auto b = 0; b <= lastBin; ++b)
     {
         if (b % binsPerStep == 0 && stop())
             return nullptr;
 
-        const auto re = bins[2 * b], im = bins[2 * b + 1];
-        made->magnitude[b] = (float) std::sqrt ((double) re * re + (double) im * im);
-
+        const auto re = bins[2 * (size_t) b], im = bins[2 * (size_t) b + 1];
         const auto p = std::atan2 (im, re);
 
         if (b > 0)
@@ -263,8 +298,15 @@ std::shared_ptr<const FrequencyResponseGraph::Analysis> FrequencyResponseGraph::
                 offset += juce::MathConstants<double>::twoPi;
         }
 
-        made->unwrappedPhase[b] = (double) p + offset;
         previous = p;
+
+        if (b == kept || b == lastBin)
+        {
+            made->bins.push_back (b);
+            made->magnitude.push_back ((float) std::sqrt ((double) re * re + (double) im * im));
+            made->unwrappedPhase.push_back ((double) p + offset);
+            kept = nextKeptBin (b);
+        }
     }
 
     return made;
@@ -272,16 +314,18 @@ std::shared_ptr<const FrequencyResponseGraph::Analysis> FrequencyResponseGraph::
 
 namespace
 {
-    // Between the two bins around the frequency.
+    // Between the two kept bins around the frequency.
     template <typename Value>
-    double readBins (const std::vector<Value>& bins, int transformSize, double frequency, double sampleRate)
+    double readBins (const FrequencyResponseGraph::Analysis& analysis, const std::vector<Value>& values,
+                     double frequency, double sampleRate)
     {
-        const auto last = (double) (bins.size() - 1);
-        const auto position = juce::jlimit (0.0, last, frequency / sampleRate * (double) transformSize);
-        const auto below = (size_t) position;
-        const auto above = juce::jmin (below + 1, bins.size() - 1);
-        const auto t = position - (double) below;
-        return (double) bins[below] + t * ((double) bins[above] - (double) bins[below]);
+        const auto& bins = analysis.bins;
+        const auto position = juce::jlimit (0.0, (double) bins.back(), frequency / sampleRate * (double) analysis.transformSize);
+        const auto above = juce::jlimit ((size_t) 1, bins.size() - 1,
+                                         (size_t) (std::upper_bound (bins.begin(), bins.end(), position) - bins.begin()));
+        const auto below = above - 1;
+        const auto t = (position - (double) bins[below]) / (double) (bins[above] - bins[below]);
+        return (double) values[below] + t * ((double) values[above] - (double) values[below]);
     }
 }
 
@@ -293,7 +337,7 @@ double FrequencyResponseGraph::getUnwrappedPhase (double frequency) const
     if (analysis == nullptr)
         return std::numeric_limits<double>::quiet_NaN();
 
-    return readBins (analysis->unwrappedPhase, analysis->transformSize, frequency, sampleRate);
+    return readBins (*analysis, analysis->unwrappedPhase, frequency, sampleRate);
 }
 
 void FrequencyResponseGraph::buildCurve()
@@ -342,11 +386,11 @@ void FrequencyResponseGraph::buildCurve()
 
         if (viewMode == magnitudeView)
         {
-            const auto magnitude = readBins (analysis->magnitude, analysis->transformSize, frequency, sampleRate);
+            const auto magnitude = readBins (*analysis, analysis->magnitude, frequency, sampleRate);
             return juce::jmax (20.0 * std::log10 (magnitude), (double) floorDb) * magnitudeScale;
         }
 
-        return readBins (analysis->unwrappedPhase, analysis->transformSize, frequency, sampleRate) * phaseScale;
+        return readBins (*analysis, analysis->unwrappedPhase, frequency, sampleRate) * phaseScale;
     };
 
     plot (margin, c - value (minFrequency));

@@ -12,21 +12,28 @@ namespace CA
 // Draws the magnitude or the unwrapped phase of a set of FIR coefficients over a logarithmic
 // frequency axis, with a grid, and names the frequency and value under the mouse.
 // Both views read one analysis of the response, made once when the response arrives, so a
-// repaint costs the same whatever the response's length. A long response is analysed on a
-// thread of the graph's own; until its analysis arrives the graph draws the grid alone.
+// repaint costs the same whatever the response's length. A long response is analysed on the
+// thread all graphs share; until its analysis arrives the graph draws the grid alone.
 class FrequencyResponseGraph : public juce::Component,
                                public juce::SettableTooltipClient,
                                private juce::AsyncUpdater
 {
 public:
     // The spectrum both views draw: one forward transform of the response, zero-padded to
-    // transformSize. Bin b lies at b / transformSize of the sample rate, from 0 Hz to half of it.
+    // transformSize, thinned to what a repaint reads. Bin b lies at b / transformSize of the
+    // sample rate, from 0 Hz to half of it. Every bin up to binsKeptWhole is kept, and above it
+    // bins at most 1 / binsKeptWhole of their frequency apart: over the three decades a graph
+    // shows, about seven for each pixel of a graph 8,000 pixels wide. A response at the cap so
+    // keeps under a megabyte of analysis, where all its bins took 25.
     struct Analysis
     {
         int transformSize = 0;
+        std::vector<int> bins;                // the kept bins' numbers, from 0 to transformSize / 2
         std::vector<float> magnitude;
-        std::vector<double> unwrappedPhase;   // from 0 Hz upwards
+        std::vector<double> unwrappedPhase;   // from 0 Hz upwards, unwrapped over every bin
     };
+
+    static constexpr int binsKeptWhole = 8192;
 
     enum ViewMode { magnitudeView = 0, phaseView = 1 };
     static constexpr float floorDb = -120.0f;
@@ -58,9 +65,11 @@ public:
 
     // True from the arrival of a response analysed in the background until its analysis arrives.
     bool isAnalysisPending() const noexcept;
+    // What the graph keeps of the response shown: its coefficients and their analysis.
+    size_t getBytesKept() const noexcept;
 
     // Responses with a transform up to this size are analysed at once, in a few milliseconds;
-    // longer ones on the graph's own thread (the panel's longest takes about 0.15 s).
+    // longer ones on the thread all graphs share (the panel's longest takes about 0.15 s).
     static constexpr int largestTransformOnCaller = 1 << 17;
     static constexpr int minimumTransformSize = 1 << 16;
 

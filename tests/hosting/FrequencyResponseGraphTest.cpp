@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -30,6 +31,17 @@ namespace
         taps[0] = gain;
         return taps;
     }
+
+    // The threads of this process, or those that analyse responses, by the name the system shows.
+    int threads (const juce::String& namePrefix = {})
+    {
+        int count = 0;
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+            count += task.getChildFile ("comm").loadFileAsString().startsWith (namePrefix) ? 1 : 0;
+        return count;
+    }
+
+    int analysisThreads()   { return threads ("Response analys"); }
 
     struct Graph : ::testing::Test
     {
@@ -319,4 +331,128 @@ TEST (GraphLifetime, AGraphDestroyedWhileItAnalysesOrBeforeItsAnalysisIsDelivere
         graph.reset();
         MessagePump::run (20);
     }
+}
+
+TEST_F (Graph, ALongResponseIsDrawnAsClosely)
+{
+    // A short filter behind a delay that makes the response long: the magnitude drawn is the
+    // filter's, at the usual size and at one wider than any screen.
+    std::vector<float> filter (64);
+    juce::Random random (7);
+    for (auto& t : filter)
+        t = random.nextFloat() - 0.5f;
+
+    constexpr size_t delay = 150000;
+    std::vector<float> taps (delay + filter.size(), 0.0f);
+    std::copy (filter.begin(), filter.end(), taps.begin() + (std::ptrdiff_t) delay);
+    setCoefficients (taps);
+    ASSERT_TRUE (graph.isAnalysisPending());
+    ASSERT_TRUE (MessagePump::until ([this] { return ! graph.isAnalysisPending(); }));
+
+    const juce::dsp::FIR::Coefficients<float> direct (filter.data(), filter.size());
+
+    for (const auto width : { 400, 300, 8000 })
+    {
+        SCOPED_TRACE (juce::String (width) + " pixels");
+        graph.setSize (width, 200);
+        image = juce::Image (juce::Image::ARGB, width, 200, true);
+        render();
+        const auto points = pointsOf (graph.curvePath);
+        const auto levels = levelsDrawn();
+        ASSERT_EQ (points.size(), (size_t) width - 5);
+
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            const auto f = (double) graph.xToFrequency (points[i].x);
+            const auto expected = 20.0 * std::log10 (direct.getMagnitudeForFrequency (f, graph.sampleRate));
+            if (expected > -60.0)
+            {
+                ASSERT_NEAR (levels[i], expected, 0.01) << "at " << f << " Hz";
+            }
+        }
+    }
+
+    // The delay's phase, unwrapped over the whole range.
+    std::fill (taps.begin(), taps.end(), 0.0f);
+    taps[delay] = 1.0f;
+    setCoefficients (taps);
+    ASSERT_TRUE (MessagePump::until ([this] { return ! graph.isAnalysisPending(); }));
+    graph.viewMode = CA::FrequencyResponseGraph::phaseView;
+    graph.phaseTopPi = 1.0e6f;
+    render();
+
+    const auto k = top() / (graph.phaseTopPi * juce::MathConstants<float>::pi);
+    for (const auto& p : pointsOf (graph.curvePath))
+    {
+        const auto expected = -juce::MathConstants<double>::twoPi * graph.xToFrequency (p.x) * (double) delay / graph.sampleRate;
+        ASSERT_NEAR ((100.0f - p.y) / k, expected, 1.0e-3 * std::abs (expected) + 1.0) << "at " << graph.xToFrequency (p.x) << " Hz";
+    }
+}
+
+TEST (GraphMemory, AGraphKeepsItsCoefficientsAndASmallAnalysisWhateverTheResponsesLength)
+{
+    // The coefficients, which the tooltip reads, and at most this much for the curve.
+    constexpr size_t analysisBound = 1 << 20;
+
+    for (const auto length : { 2000, 100000, CA::UserIrElement::maxSamples })
+    {
+        SCOPED_TRACE (length);
+        CA::FrequencyResponseGraph graph;
+        graph.setSize (400, 200);
+        const auto taps = longImpulse (0.5f, length);
+        graph.setCoefficients (taps.data(), length);
+        ASSERT_TRUE (MessagePump::until ([&] { return ! graph.isAnalysisPending(); }));
+
+        const auto coefficientBytes = (size_t) length * sizeof (float);
+        EXPECT_GE (graph.getBytesKept(), coefficientBytes);
+        EXPECT_LE (graph.getBytesKept(), coefficientBytes + analysisBound)
+            << "analysis kept: " << (graph.getBytesKept() - coefficientBytes) << " bytes";
+    }
+}
+
+TEST (GraphLifetime, AllGraphsShareOneAnalysisThreadAndEachDrawsItsOwnLatestResponse)
+{
+    // One graph per open editor, each with a long response of its own level.
+    constexpr int numGraphs = 8;
+    const auto threadsBefore = threads();
+    std::vector<std::unique_ptr<CA::FrequencyResponseGraph>> graphs;
+    std::vector<float> gains;
+
+    for (int i = 0; i < numGraphs; ++i)
+    {
+        graphs.push_back (std::make_unique<CA::FrequencyResponseGraph>());
+        graphs.back()->setSize (400, 200);
+        gains.push_back (0.25f * (float) (i + 1));
+        const auto taps = longImpulse (gains.back(), 200000);
+        graphs.back()->setCoefficients (taps.data(), (int) taps.size());
+    }
+
+    EXPECT_LE (threads() - threadsBefore, 1);
+
+    // Destroyed while its analysis runs or waits: the others' are not held up.
+    graphs.front().reset();
+
+    const auto allDrawn = [&]
+    {
+        return std::all_of (graphs.begin() + 1, graphs.end(), [] (const auto& g) { return ! g->isAnalysisPending(); });
+    };
+    ASSERT_TRUE (MessagePump::until (allDrawn));
+
+    for (int i = 1; i < numGraphs; ++i)
+    {
+        juce::Image image (juce::Image::ARGB, 400, 200, true);
+        juce::Graphics g (image);
+        graphs[(size_t) i]->paint (g);
+
+        const auto expected = juce::Decibels::gainToDecibels (gains[(size_t) i]);
+        const auto* graph = graphs[(size_t) i].get();
+        const auto top = 100.0f - 195.0f / (float) (graph->numGridLines + 1) - 2.5f;
+        const auto points = pointsOf (graph->curvePath);
+        ASSERT_EQ (points.size(), 395u);
+        EXPECT_NEAR ((100.0f - points[200].y) / (top / graph->magnitudeTopDb), expected, 1.0e-3) << "graph " << i;
+    }
+
+    // The thread ends with the last graph, so nothing of the code runs once the host lets it go.
+    graphs.clear();
+    EXPECT_TRUE (MessagePump::until ([] { return analysisThreads() == 0; }, 2000));
 }
