@@ -3,7 +3,8 @@
 // in the order they were written, so each lookup should hit at its first comparison.
 // Then the built plug-in, loaded as a host loads it, saved from a new thread each time (as a
 // host that saves through std::async or a pool that replaces its threads): the growth of resident
-// memory, and the cost of a size request before and after those threads.
+// memory, and the cost of a size request before and after those threads. These take seconds, so
+// they go by another name ("AaxStore") than the quick chunk figures.
 
 #include <benchmark/benchmark.h>
 
@@ -194,12 +195,12 @@ namespace
         }
     }
 
-    void BM_AaxChunk_ElckSavedFromNewThreads (benchmark::State& state)     { saveFromManyThreads (state, controlsChunk, true); }
-    void BM_AaxChunk_JuceSizeAskedFromNewThreads (benchmark::State& state) { saveFromManyThreads (state, stateChunk, false); }
+    void BM_AaxStore_ElckSavedFromNewThreads (benchmark::State& state)     { saveFromManyThreads (state, controlsChunk, true); }
+    void BM_AaxStore_JuceSizeAskedFromNewThreads (benchmark::State& state) { saveFromManyThreads (state, stateChunk, false); }
 }
 
 BENCHMARK (BM_AaxChunk_Save)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_AaxChunk_Restore)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_AaxChunk_Compare)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_AaxChunk_ElckSavedFromNewThreads)->Arg (100000)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_AaxChunk_JuceSizeAskedFromNewThreads)->Arg (20000)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_AaxStore_ElckSavedFromNewThreads)->Arg (100000)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_AaxStore_JuceSizeAskedFromNewThreads)->Arg (20000)->Iterations (1)->Unit (benchmark::kMillisecond);
