@@ -103,7 +103,10 @@ AAX_Result AAX_CEffectParameters::GetChunkByteSize (AAX_CTypeID chunkID, int32_t
     AAX_CChunkDataParser parser;
     BuildChunkData (parser);
     const int32_t computed = parser.ComputeChunkSize();
-    mCachedChunkSize.Get() = computed;
+    // With no entry to spare (too many threads hold sizes they have not written), the size is
+    // still answered; this thread's write is then refused.
+    if (int32_t* asked = mCachedChunkSize.Claim())
+        *asked = computed;
     if (computed < 0)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     if (size != nullptr)
@@ -122,7 +125,8 @@ AAX_Result AAX_CEffectParameters::WriteChunk (AAX_CTypeID chunkID, AAX_SPlugInCh
     const int32_t size = parser.ComputeChunkSize();
     // This thread must have asked for the size first, and the parameter set must not have
     // changed since; otherwise the chunk would not fit the record exactly.
-    const int32_t askedSize = mCachedChunkSize.Get();
+    const int32_t* asked = mCachedChunkSize.Find();
+    const int32_t askedSize = asked != nullptr ? *asked : 0;
     if (size != askedSize || askedSize <= 0)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     if (chunk == nullptr)
@@ -130,7 +134,10 @@ AAX_Result AAX_CEffectParameters::WriteChunk (AAX_CTypeID chunkID, AAX_SPlugInCh
     chunk->fVersion = parser.ChunkVersion();
     std::memset (chunk->fName, 0, sizeof (chunk->fName));
     std::strncpy (chunk->fName, AAX_ControlsStateChunkName, sizeof (chunk->fName) - 1);
-    return parser.GetChunkData (chunk);
+    const AAX_Result result = parser.GetChunkData (chunk);
+    // The size is used: the next write on this thread needs a request of its own.
+    mCachedChunkSize.Release();
+    return result;
 }
 
 AAX_Result AAX_CEffectParameters::SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)

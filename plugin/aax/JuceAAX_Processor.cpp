@@ -587,12 +587,18 @@ AAX_Result JuceAAX_Processor::GetChunkByteSize (AAX_CTypeID chunkId, int32_t* si
     if (size == nullptr)
         return AAX_ERROR_NULL_ARGUMENT;
 
-    auto& block = stateChunks.Get();
-    block.data.reset();
-    PluginMessageThread::runOnMessageThread ([&] { pluginInstance->getStateInformation (block.data); });
-    block.isValid = true;
+    juce::MemoryBlock state;
+    PluginMessageThread::runOnMessageThread ([&] { pluginInstance->getStateInformation (state); });
+    *size = (int32_t) state.getSize();
 
-    *size = (int32_t) block.data.getSize();
+    // With no entry to spare (too many threads hold blocks they have not written), the size is
+    // still answered; this thread's write is then refused.
+    if (auto* block = stateChunks.Claim())
+    {
+        block->data.swapWith (state);
+        block->isValid = true;
+    }
+
     return 0;
 }
 
@@ -604,15 +610,15 @@ AAX_Result JuceAAX_Processor::WriteChunk (AAX_CTypeID chunkId, AAX_SPlugInChunk*
     if (chunk == nullptr)
         return AAX_ERROR_NULL_ARGUMENT;
 
-    auto& block = stateChunks.Get();
+    const auto* block = stateChunks.Find();
 
     // The host sizes the record from its size request on this thread; without one there is
     // nothing of known size to write. The record's size field is ours to set, never to read.
-    if (! block.isValid)
+    if (block == nullptr || ! block->isValid)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
 
-    chunk->fSize = (int32_t) block.data.getSize();
-    block.data.copyTo (AAX_ChunkData (chunk), 0, block.data.getSize());
+    chunk->fSize = (int32_t) block->data.getSize();
+    block->data.copyTo (AAX_ChunkData (chunk), 0, block->data.getSize());
     stateChunks.Release();
     return 0;
 }

@@ -310,6 +310,32 @@ TEST (AaxChunks, AWriteOnAThreadThatAskedNoSizeIsRefusedAndLeavesTheRecordAsItWa
         }
 }
 
+// A host that asks a chunk's size from a new thread each time and never writes it leaves the
+// instance able to save: the ended threads' sizes hold no room that a new thread would need.
+TEST (AaxChunks, AreSavedAfterManyThreadsAskedTheirSizeAndEnded)
+{
+    auto instance = LoadedAaxPlugin::get().makeInstance();
+
+    for (const auto chunkId : { controlsChunk, stateChunk })
+    {
+        SCOPED_TRACE (chunkId);
+        const auto expected = instance->saveChunk (chunkId);
+        ASSERT_GT (expected.size(), sizeof (ChunkHeader));
+
+        for (int i = 0; i < 300; ++i)
+            std::thread ([&] {
+                int32_t size = 0;
+                instance->parameters()->GetChunkByteSize (chunkId, &size);
+            }).join();
+
+        std::vector<uint8_t> saved;
+        AAX_Result result = -1;
+        std::thread ([&] { saved = instance->saveChunk (chunkId, &result); }).join();
+        EXPECT_EQ (result, 0);
+        EXPECT_EQ (saved, expected);
+    }
+}
+
 // Hosts call chunk operations on one instance from several threads at once: here one saves both
 // chunks while another compares and saves the parameter chunk. Every call answers as it would
 // alone.

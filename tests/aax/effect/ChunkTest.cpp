@@ -1,16 +1,19 @@
 // The "elck" chunk: its exact bytes, the round trip of every value type, the size handshake with
 // the host, and a parser that never reads past the data however the bytes are broken.
 #include "AaxTestSupport.h"
+#include "HeldThreads.h"
 #include "TestEffect.h"
 #include <gtest/gtest.h>
 #include <climits>
 #include <functional>
+#include <future>
 #include <random>
 #include <string>
 #include <thread>
 
 using aaxtest::ChunkBuffer;
 using aaxtest::chunkWith;
+using aaxtest::HeldThreads;
 
 namespace
 {
@@ -131,9 +134,9 @@ TEST_F (EffectFixture, AWriteSetsTheSizeFieldWhateverTheHostLeftThereAndANewInst
     EXPECT_EQ (restored->Release(), 0u);
 }
 
-// The size that a thread was answered decides that thread's write alone. When the chunk would
-// now differ from it, or this thread asked for none, the write answers -20008 and leaves the
-// record as it was, byte for byte, whatever the host left in its size field.
+// The size that a thread was answered decides that thread's write alone, once. When the chunk
+// would now differ from it, this thread asked for none, or a write has used it, the write answers
+// -20008 and leaves the record as it was, byte for byte, whatever the host left in its size field.
 TEST_F (EffectFixture, AWriteThatWouldNotFitTheSizeThisThreadWasAnsweredIsRefusedAndWritesNothing)
 {
     initialize();
@@ -155,6 +158,11 @@ TEST_F (EffectFixture, AWriteThatWouldNotFitTheSizeThisThreadWasAnsweredIsRefuse
         { "the size asked on another thread only", [&] { askOnAnotherThread(); return 256; } },
         { "the chunk grew after this thread's size request", [&] { const auto size = askSize(); growTheChunk(); return size; } },
         { "the chunk grew, then another thread asked", [&] { const auto size = askSize(); growTheChunk(); askOnAnotherThread(); return size; } },
+        { "the size was used by a write", [&] {
+            const auto size = askSize();
+            ChunkBuffer first (size, 0);
+            EXPECT_EQ (effect->WriteChunk (AAX_ChunkID_ControlsState, first.chunk()), 0);
+            return size; } },
     };
 
     for (const auto& c : cases)
@@ -168,6 +176,68 @@ TEST_F (EffectFixture, AWriteThatWouldNotFitTheSizeThisThreadWasAnsweredIsRefuse
             EXPECT_EQ (effect->WriteChunk (AAX_ChunkID_ControlsState, chunk.chunk()), -20008);
             EXPECT_EQ (chunk.recordBytes(), before);
         }
+}
+
+// A host that saves from a new thread each time (std::async, or a pool that replaces its threads)
+// leaves nothing behind in the instance, whether each thread wrote the size it asked or not.
+TEST_F (EffectFixture, SavingFromManyNewThreadsLeavesNoEntryBehind)
+{
+    initialize();
+    for (const bool write : { true, false })
+    {
+        SCOPED_TRACE (write ? "size asked, then written" : "size asked, never written");
+        int failed = 0;
+        for (int i = 0; i < 300; ++i)
+            failed += std::async (std::launch::async, [&] {
+                int32_t size = 0;
+                if (effect->GetChunkByteSize (AAX_ChunkID_ControlsState, &size) != 0)
+                    return 1;
+                ChunkBuffer chunk (size, 0);
+                return write && effect->WriteChunk (AAX_ChunkID_ControlsState, chunk.chunk()) != 0 ? 1 : 0;
+            }).get();
+        EXPECT_EQ (failed, 0);
+        EXPECT_EQ (effect->chunkSizeEntries(), 0);
+    }
+}
+
+// Sizes asked on threads that neither write nor end are held up to a bound. A size asked past it
+// is still answered, but its write is refused with -20008 and writes nothing; once the threads
+// holding sizes have ended, saving works again.
+TEST_F (EffectFixture, AWriteIsRefusedWhileTooManyThreadsHoldSizesTheyHaveNotWritten)
+{
+    initialize();
+    const int bound = AAX_PerCallingThread<int32_t>::defaultMaxEntries;
+    auto save = [this] (int32_t sizeField) {
+        int32_t size = 0;
+        EXPECT_EQ (effect->GetChunkByteSize (AAX_ChunkID_ControlsState, &size), 0);
+        EXPECT_GT (size, 0);
+        ChunkBuffer chunk (size, sizeField);
+        chunk.fill (0xA5);
+        chunk.chunk()->fSize = sizeField;
+        const auto before = chunk.recordBytes();
+        const AAX_Result result = effect->WriteChunk (AAX_ChunkID_ControlsState, chunk.chunk());
+        if (result != 0)
+            EXPECT_EQ (chunk.recordBytes(), before);
+        return result;
+    };
+    {
+        HeldThreads holding (bound, [this] (int) {
+            int32_t size = 0;
+            effect->GetChunkByteSize (AAX_ChunkID_ControlsState, &size);
+        });
+        EXPECT_EQ (effect->chunkSizeEntries(), bound);
+        for (const int32_t sizeField : { 0, INT32_MAX })
+        {
+            AAX_Result result = 0;
+            std::thread ([&] { result = save (sizeField); }).join();
+            EXPECT_EQ (result, -20008) << "size field " << sizeField;
+        }
+    }
+    AAX_Result result = -1;
+    std::thread ([&] { result = save (0); }).join();
+    EXPECT_EQ (result, 0);
+    EXPECT_EQ (save (0), 0);
+    EXPECT_EQ (effect->chunkSizeEntries(), 0);
 }
 
 TEST_F (EffectFixture, RestoringAndComparingGoThroughTheValuesButNotTheBypass)

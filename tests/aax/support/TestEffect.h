@@ -42,6 +42,7 @@ namespace aaxtest
         AAX_CChunkDataParser& parser() { return mChunkParser; }
         int32_t changeCount() const { return mChangeCount; }
         int32_t chunkedParameters() const { return mNumChunkedParameters; }
+        int chunkSizeEntries() const { return mCachedChunkSize.Entries(); }
         float value (const char* id) { float v = -1; mRegistry.FindParameter (id)->ReadFloatValue (&v); return v; }
     };
 
