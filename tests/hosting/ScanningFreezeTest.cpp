@@ -213,8 +213,12 @@ TEST_P (ScanningFreeze, TheMessageThreadNeverWaitsForAPluginBeingScannedAndTheAc
     std::unique_ptr<SlotHost> loading;
     std::unique_ptr<juce::AudioProcessorEditor> runningEditor, loadingEditor;
 
-    if (c.action == Action::openWindow)
+    if (c.action == Action::openWindow || c.action == Action::destroyHost)
         runningEditor.reset (running->createEditorIfNeeded());
+
+    // A project closed with its plug-in's window open: the hosted editor goes before its instance.
+    if (c.action == Action::destroyHost)
+        dynamic_cast<CA::PluginHostEditor*> (runningEditor.get())->showPluginWindow (0);
 
     const auto hostEditor = [] (const std::unique_ptr<juce::AudioProcessorEditor>& e) { return dynamic_cast<CA::PluginHostEditor*> (e.get()); };
 
@@ -233,7 +237,7 @@ TEST_P (ScanningFreeze, TheMessageThreadNeverWaitsForAPluginBeingScannedAndTheAc
             loading->setStateInformation (savedState.getData(), (int) savedState.getSize());
             break;
         case Action::dropFile:      otherPanel.filesDropped ({ makerPluginBundle().getFullPathName() }, 0, 0); break;
-        case Action::destroyHost:   running.reset(); break;
+        case Action::destroyHost:   runningEditor.reset(); running.reset(); break;
         case Action::openWindow:    hostEditor (runningEditor)->showPluginWindow (0); break;
         case Action::closePanel:    panel.reset(); break;
         case Action::cancelScan:    panel->getCurrentScanner()->getProgressWindow().exitModalState (0); break;
@@ -256,7 +260,7 @@ TEST_P (ScanningFreeze, TheMessageThreadNeverWaitsForAPluginBeingScannedAndTheAc
                 break;
             case Action::restoreState:  EXPECT_TRUE (loading->isSlotWaitingForScan (0)); break;
             case Action::dropFile:      EXPECT_EQ (otherList.getNumTypes(), 0); break;
-            case Action::destroyHost:   EXPECT_EQ (CA::ModuleWorkQueue::getNumWaiting(), 1) << "the running instance waits"; break;
+            case Action::destroyHost:   EXPECT_EQ (CA::ModuleWorkQueue::getNumWaiting(), 2) << "the hosted editor and its instance wait"; break;
             case Action::openWindow:
             {
                 auto* window = dynamic_cast<CA::PluginWindow*> (hostEditor (runningEditor)->getPluginWindow (0));
