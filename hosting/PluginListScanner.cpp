@@ -211,7 +211,9 @@ void PluginListManager::Scanner::startScan()
 
     if (files.isEmpty())
     {
-        files = format.searchPathsForPlugins (folderList.getPath(), true, allowAsync);
+        auto path = folderList.getPath();
+        path.removeRedundantPaths();
+        files = format.searchPathsForPlugins (path, true, allowAsync);
 
         if (settings != nullptr)
         {
