@@ -5,6 +5,7 @@
 #include "hosting/OneModuleAtATimeFormat.h"
 #include "hosting/PluginListManager.h"
 #include "hosting/PluginWindow.h"
+#include "platform/ModuleKeepAlive.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -154,6 +155,7 @@ namespace
             panel->scanFor (*formats.getFormat (0), { juce::File (LUTORA_SLOW_TEST_PLUGIN).getFullPathName() });
             ASSERT_NE (panel->getCurrentScanner(), nullptr);
             ASSERT_TRUE (pumpUntil ([&] { return control.getChildFile ("entered").exists(); }));
+            EXPECT_TRUE (CA::ModuleKeepAlive::isKept()) << "a scan thread that may outlive the host keeps our module loaded";
         }
 
         void letTheFactoryReturn()
