@@ -83,15 +83,16 @@ void ModuleWorkQueue::timerCallback()
     if (! lock.tryEnter())
         return;
 
-    // Work queued by work that runs here waits behind what is already queued.
-    while (! waiting.empty())
-    {
-        auto work = std::move (waiting.front());
-        waiting.pop_front();
-        work();
-    }
-
+    // One piece of work per turn of the message loop: the framework's VST3 host deletes its run
+    // loop with the last instance, and a plug-in's event handler that the same turn already
+    // picked up would then run into it; a hosted editor let go in an earlier turn has taken its
+    // handlers with it.
+    auto work = std::move (waiting.front());
+    waiting.pop_front();
+    work();
     lock.exit();
-    stopTimer();
+
+    if (waiting.empty())
+        stopTimer();
 }
 }
