@@ -1,5 +1,7 @@
 #include "hosting/OneModuleAtATimeFormat.h"
 
+#include "hosting/ModuleWorkQueue.h"
+
 namespace CA
 {
 namespace
@@ -26,6 +28,8 @@ juce::CriticalSection& OneModuleAtATimeFormat::moduleLoadingLock()
 void OneModuleAtATimeFormat::findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>& results,
                                                   const juce::String& fileOrIdentifier)
 {
+    // Scan threads wait here; the message thread only comes here as module work or from a scan
+    // on its timer, both of which hold the lock already.
     const juce::ScopedLock sl (moduleLoadingLock());
     wrapped.findAllTypesForFile (results, fileOrIdentifier);
 }
@@ -36,5 +40,18 @@ void OneModuleAtATimeFormat::createInstance (juce::AudioPluginFormat& format, co
     JUCE_ASSERT_MESSAGE_THREAD
     const juce::ScopedLock sl (moduleLoadingLock());
     CreationAccess::create (format, description, rate, blockSize, std::move (callback));
+}
+
+void OneModuleAtATimeFormat::createPluginInstance (const juce::PluginDescription& description, double rate, int blockSize,
+                                                   PluginCreationCallback callback)
+{
+    ModuleWorkQueue::run ([weakThis = juce::WeakReference<OneModuleAtATimeFormat> (this), description, rate, blockSize,
+                           callback = std::move (callback)]() mutable
+    {
+        if (auto* self = weakThis.get())
+            createInstance (self->wrapped, description, rate, blockSize, std::move (callback));
+        else
+            callback (nullptr, "The plug-in format was closed before the plug-in could be made");
+    });
 }
 }

@@ -31,51 +31,27 @@ public:
         return wrapped.requiresUnblockedMessageThreadDuringCreation (d);
     }
 
-    // Held while any thread looks into a plug-in file or makes an instance through this class.
-    // Never taken on the audio thread.
+    // Held while any thread looks into a plug-in file, makes an instance from one, or makes,
+    // deletes or lets go of what came from one (see ModuleWorkQueue). Scan threads wait for it;
+    // the message thread never does, and the audio thread never takes it.
     static juce::CriticalSection& moduleLoadingLock();
 
-    // Makes an instance through the format on this, the message thread, holding the lock around
-    // all the format does here. The framework's VST3 format opens the module, makes the instance
-    // and answers before it returns, so the answer (and what the caller does with the new
-    // instance there) is inside the lock too.
+    // Makes an instance through the format, holding the lock around all the format does here.
+    // For module work (ModuleWorkQueue), whose thread holds the lock already, so this never
+    // waits. The framework's VST3 format opens the module, makes the instance and answers
+    // before it returns, so the answer (and what the caller does with the new instance there)
+    // is inside the lock too.
     static void createInstance (juce::AudioPluginFormat& format, const juce::PluginDescription& description,
                                 double rate, int blockSize, PluginCreationCallback callback);
 
-    // Held while plug-in instances are let go, which ends their use of their modules. Taken on
-    // the message thread only: elsewhere the framework hands a VST3 instance's cleanup to the
-    // message thread and waits for it, which inside the lock could wait for a message thread
-    // that waits for the lock; and so the audio thread never takes it either.
-    class InstanceReleaseLock
-    {
-    public:
-        InstanceReleaseLock() : held (juce::MessageManager::existsAndIsCurrentThread())
-        {
-            if (held)
-                moduleLoadingLock().enter();
-        }
-
-        ~InstanceReleaseLock()
-        {
-            if (held)
-                moduleLoadingLock().exit();
-        }
-
-    private:
-        const bool held;
-
-        JUCE_DECLARE_NON_COPYABLE (InstanceReleaseLock)
-    };
-
 private:
+    // As module work: now when the lock is free, else once the scan that holds it lets it go.
     void createPluginInstance (const juce::PluginDescription& description, double rate, int blockSize,
-                               PluginCreationCallback callback) override
-    {
-        createInstance (wrapped, description, rate, blockSize, std::move (callback));
-    }
+                               PluginCreationCallback callback) override;
 
     juce::AudioPluginFormat& wrapped;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (OneModuleAtATimeFormat)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OneModuleAtATimeFormat)
 };
 }

@@ -23,6 +23,20 @@ void PluginHostEditor::showPluginError (const juce::String& text)
     showMessage (text, this);
 }
 
+void PluginHostEditor::showPluginWaiting (const juce::String& text)
+{
+    showMessage (text, this);
+    waitingNote = getDialog();
+}
+
+void PluginHostEditor::endPluginWaiting()
+{
+    if (waitingNote != nullptr && getDialog() == waitingNote.getComponent())
+        closeDialog();
+
+    waitingNote = nullptr;
+}
+
 void PluginHostEditor::addPluginsToMenu (juce::PopupMenu& menu) const
 {
     const auto types = hostProcessor.knownPlugins.getTypes();   // a copy, taken under the list's lock

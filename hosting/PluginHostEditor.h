@@ -16,6 +16,9 @@ public:
     ~PluginHostEditor() override;
 
     virtual void showPluginError (const juce::String& text);
+    // Tells the user a plug-in waits for a scan; the note goes once the plug-in's turn comes.
+    void showPluginWaiting (const juce::String& text);
+    void endPluginWaiting();
 
     void addPluginsToMenu (juce::PopupMenu& menu) const;
 
@@ -37,6 +40,7 @@ private:
     PluginHostProcessor& hostProcessor;
     juce::OwnedArray<juce::DocumentWindow> pluginWindows;
     std::unique_ptr<PluginListWindow> pluginListWindow;
+    juce::Component::SafePointer<juce::Component> waitingNote;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginHostEditor)
 };

@@ -1,11 +1,32 @@
 #include "hosting/PluginHostProcessor.h"
 
+#include "hosting/ModuleWorkQueue.h"
 #include "hosting/OneModuleAtATimeFormat.h"
 #include "hosting/PluginHostEditor.h"
 #include "hosting/PluginSlotText.h"
 
 namespace CA
 {
+namespace
+{
+    // Hands the instance at the index to the module work queue, leaving the new one there.
+    void replaceInstance (juce::OwnedArray<juce::AudioPluginInstance>& owned, int index, juce::AudioPluginInstance* replacement)
+    {
+        while (owned.size() <= index)
+            owned.add (nullptr);
+
+        std::unique_ptr<juce::AudioPluginInstance> outgoing (owned.removeAndReturn (index));
+        owned.insert (index, replacement);
+        ModuleWorkQueue::letGo (std::move (outgoing));
+    }
+
+    void letGoOfAll (juce::OwnedArray<juce::AudioPluginInstance>& owned)
+    {
+        for (int i = owned.size(); --i >= 0;)
+            ModuleWorkQueue::letGo (std::unique_ptr<juce::AudioPluginInstance> (owned.removeAndReturn (i)));
+    }
+}
+
 PluginHostProcessor::PluginHostProcessor (const BusesProperties& buses)
     : PluginProcessor (buses)
 {
@@ -21,9 +42,10 @@ PluginHostProcessor::~PluginHostProcessor()
         if (instance != nullptr)
             instance->removeListener (this);
 
-    const OneModuleAtATimeFormat::InstanceReleaseLock releasing;
-    pendingInstances.clear();
-    instances.clear();
+    // A scan may hold the module lock for as long as a plug-in takes: the instances outlive
+    // this processor in the queue of module work, and this returns at once.
+    letGoOfAll (pendingInstances);
+    letGoOfAll (instances);
 }
 
 bool PluginHostProcessor::hasRunningInstance() const
@@ -53,14 +75,14 @@ void PluginHostProcessor::initProcessor (bool addPowerParameter)
         set (slotDescriptions, juce::PluginDescription());
         set (slotFailed, false);
         set (slotPending, false);
+        set (slotWaiting, false);
 
         for (auto* owned : { &instances, &pendingInstances })
             if (auto* instance = (*owned)[i])
                 letWindowsGoOf (*instance);
 
-        const OneModuleAtATimeFormat::InstanceReleaseLock releasing;
-        set (instances, nullptr);          // OwnedArray::set deletes what was there
-        set (pendingInstances, nullptr);
+        replaceInstance (instances, i, nullptr);
+        replaceInstance (pendingInstances, i, nullptr);
     }
 
     PluginProcessor::initProcessor (addPowerParameter);
@@ -322,16 +344,45 @@ void PluginHostProcessor::startSlotLoad (int slot, const juce::String& slotText)
 void PluginHostProcessor::createSlotInstance (const juce::PluginDescription& description, double rate, int block,
                                               int slot, const juce::String& stateBase64)
 {
+    // Module work: a scan thread may be opening another module meanwhile, in this plug-in or in
+    // another copy of it in the same process, for as long as that plug-in takes.
+    const auto madeNow = ModuleWorkQueue::run ([weakThis = juce::WeakReference<PluginHostProcessor> (this),
+                                                description, rate, block, slot, stateBase64]
+    {
+        if (auto* self = weakThis.get())
+            self->makeSlotInstance (description, rate, block, slot, stateBase64);
+    });
+
+    if (! madeNow && juce::isPositiveAndBelow (slot, slotWaiting.size()))
+    {
+        slotWaiting.set (slot, true);
+
+        if (auto* editor = dynamic_cast<PluginHostEditor*> (getActiveEditor()))
+            editor->showPluginWaiting (waitingForScanMessage + description.name);
+    }
+}
+
+void PluginHostProcessor::makeSlotInstance (const juce::PluginDescription& description, double rate, int block,
+                                            int slot, const juce::String& stateBase64)
+{
+    if (juce::isPositiveAndBelow (slot, slotWaiting.size()) && slotWaiting[slot])
+    {
+        slotWaiting.set (slot, false);
+
+        if (auto* editor = dynamic_cast<PluginHostEditor*> (getActiveEditor()))
+            editor->endPluginWaiting();
+    }
+
     auto onCreated = [weakThis = juce::WeakReference<PluginHostProcessor> (this), slot, stateBase64]
                      (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
     {
         // A processor gone before its plug-in arrived just lets the instance go.
         if (auto* self = weakThis.get())
             self->onHostedInstanceCreated (std::move (instance), error, slot, stateBase64);
+        else
+            ModuleWorkQueue::letGo (std::move (instance));
     };
 
-    // Through the module-loading lock: a scan thread may be opening another module meanwhile, in
-    // this plug-in or in another copy of it in the same process.
     for (auto* format : formatManager.getFormats())
         if (format->getName() == description.pluginFormatName && format->fileMightContainThisPluginType (description.fileOrIdentifier))
             return OneModuleAtATimeFormat::createInstance (*format, description, rate, block, std::move (onCreated));
@@ -351,28 +402,26 @@ void PluginHostProcessor::reportSlotFailure (int slot, const juce::String& messa
 void PluginHostProcessor::onHostedInstanceCreated (std::unique_ptr<juce::AudioPluginInstance> instance,
                                                    const juce::String& error, int slot, const juce::String& stateBase64)
 {
+    // A refused instance goes as module work too.
+    const auto refuse = [&] (const juce::String& message)
+    {
+        ModuleWorkQueue::letGo (std::move (instance));
+        reportSlotFailure (slot, message);
+    };
+
     if (! juce::isPositiveAndBelow (slot, numSlots))
-        return;
+        return ModuleWorkQueue::letGo (std::move (instance));
 
     if (instance == nullptr)
-    {
-        reportSlotFailure (slot, error);
-        return;
-    }
+        return refuse (error);
 
     if (instance->getPluginDescription().manufacturerName != requiredManufacturer)
-    {
-        reportSlotFailure (slot, wrongManufacturerMessage);
-        return;
-    }
+        return refuse (wrongManufacturerMessage);
 
     const auto layout = getHostBusesLayout();
 
     if (! instance->checkBusesLayoutSupported (layout))
-    {
-        reportSlotFailure (slot, busLayoutMessage);
-        return;
-    }
+        return refuse (busLayoutMessage);
 
     instance->setPlayHead (getPlayHead());
     instance->setBusesLayout (layout);
@@ -396,10 +445,7 @@ void PluginHostProcessor::onHostedInstanceCreated (std::unique_ptr<juce::AudioPl
         windowWasOpen = letWindowsGoOf (*earlier);
     }
 
-    {
-        const OneModuleAtATimeFormat::InstanceReleaseLock releasing;
-        pendingInstances.set (slot, instance.release());
-    }
+    replaceInstance (pendingInstances, slot, instance.release());
     slotPending.set (slot, true);
     slotCrossfade.setTargetValue (0.0f);
     slotFailed.set (slot, false);

@@ -15,10 +15,11 @@ namespace CA
 // Only plug-ins of the scanned list (knownPlugins) made by the maker are ever loaded: a stored
 // state names a plug-in, but the binary that runs is the one the user's scan found.
 //
-// Instances are made, and let go, on the message thread inside the module-loading lock that
-// every scan takes (OneModuleAtATimeFormat): a derived processor that replaces a running
-// instance holds OneModuleAtATimeFormat::InstanceReleaseLock while the old one goes, and never
-// lets one go on the audio thread.
+// Instances are made, and let go, on the message thread as module work (ModuleWorkQueue),
+// inside the module-loading lock that every scan takes, but without ever waiting for it: while
+// a scan holds it, a slot waits for the scan (isSlotWaitingForScan) and instances let go wait
+// in the queue, outliving this processor if need be. A derived processor that replaces a
+// running instance hands the old one to ModuleWorkQueue::letGo, never on the audio thread.
 class PluginHostProcessor : public PluginProcessor,
                             public juce::AudioProcessorListener
 {
@@ -28,6 +29,7 @@ public:
     static constexpr const char* busLayoutMessage = "Bus layout unsupported";
     static constexpr const char* notScannedMessage = "The plugin is not in the list of scanned plugins: ";
     static constexpr const char* noFormatMessage = "No compatible plug-in format exists for this plug-in";
+    static constexpr const char* waitingForScanMessage = "Waiting for the plug-in scan to finish before loading ";
 
     explicit PluginHostProcessor (const BusesProperties& buses);
     ~PluginHostProcessor() override;
@@ -79,6 +81,8 @@ public:
     int getNumSlots() const noexcept                    { return numSlots; }
     bool isSlotPending (int slot) const                 { return slotPending[slot]; }
     bool hasSlotFailed (int slot) const                 { return slotFailed[slot]; }
+    // True while the slot's plug-in waits for a scan that holds the module-loading lock.
+    bool isSlotWaitingForScan (int slot) const          { return slotWaiting[slot]; }
     juce::PluginDescription getSlotDescription (int slot) const { return slotDescriptions[slot]; }
     int getRunningInstanceCount() const noexcept        { return instances.size(); }
 
@@ -104,13 +108,16 @@ protected:
     juce::OwnedArray<juce::AudioPluginInstance> pendingInstances;
     juce::Array<juce::PluginDescription> slotDescriptions;
     juce::Array<bool> slotFailed;
+    juce::Array<bool> slotWaiting;
     juce::AudioBuffer<float> slotScratch;
 
 private:
-    // Message thread: makes the instance in the module-loading lock and hands it to
-    // onHostedInstanceCreated.
+    // Message thread: makes the instance as module work, now or once a scan lets the lock go.
     void createSlotInstance (const juce::PluginDescription& description, double rate, int block,
                              int slot, const juce::String& stateBase64);
+    // Module work: makes the instance and hands it to onHostedInstanceCreated.
+    void makeSlotInstance (const juce::PluginDescription& description, double rate, int block,
+                           int slot, const juce::String& stateBase64);
     bool hasRunningInstance() const;
     void writeWithoutUndo (const juce::String& propertyId, const juce::var& value);
 

@@ -1,5 +1,7 @@
 #include "hosting/PluginListManager.h"
 
+#include "hosting/ModuleWorkQueue.h"
+
 namespace CA
 {
 //==============================================================================
@@ -191,15 +193,16 @@ void PluginListManager::refresh()
 
 void PluginListManager::filesDropped (const juce::StringArray& files, int, int)
 {
-    // Looked into as a scan looks, one module at a time process-wide: a scan of another copy of
-    // the plug-in may be running meanwhile.
-    juce::AudioPluginFormatManager oneAtATime;
-
-    for (auto* format : formatManager.getFormats())
-        oneAtATime.addFormat (new OneModuleAtATimeFormat (*format));
-
-    juce::OwnedArray<juce::PluginDescription> found;
-    list.scanAndAddDragAndDroppedFiles (oneAtATime, files, found);
+    // Module work: a scan of another copy of the plug-in may be inside a plug-in meanwhile; the
+    // files are looked into once it lets the module lock go.
+    ModuleWorkQueue::run ([safeThis = juce::Component::SafePointer<PluginListManager> (this), files]
+    {
+        if (safeThis != nullptr)
+        {
+            juce::OwnedArray<juce::PluginDescription> found;
+            safeThis->list.scanAndAddDragAndDroppedFiles (safeThis->formatManager, files, found);
+        }
+    });
 }
 
 //==============================================================================

@@ -84,7 +84,10 @@ private:
 
 // One scan of one format: asks for the folders (remembered per format in the settings), warns
 // about folders that hold far more than plug-ins, shows progress and walks the files on the
-// timer or on a pool of threads.
+// timer or on threads of its own. The scan fills a list of its own, merged into the panel's on
+// the message thread as it goes. Cancel and closing the panel return at once: a scan thread
+// inside a plug-in is never stopped by force; it finishes on its own, holding only what the
+// scan shares with it, and its result is dropped.
 class PluginListManager::Scanner : private juce::Timer
 {
 public:
@@ -101,37 +104,33 @@ public:
     juce::AlertWindow& getFolderChooser() noexcept          { return folderChooser; }
     juce::AlertWindow& getProgressWindow() noexcept         { return progressWindow; }
     juce::FileSearchPathListComponent& getFolderList() noexcept { return folderList; }
-    bool isScanning() const noexcept                        { return directoryScanner != nullptr; }
-    bool hasPool() const noexcept                           { return pool != nullptr; }
+    bool isScanning() const noexcept                        { return scan != nullptr; }
+    bool hasPool() const noexcept                           { return onThreads; }
     juce::String getPluginBeingScanned() const;
 
 private:
-    struct ScanJob;
+    struct Scan;
 
     juce::ModalComponentManager::Callback* answerCallback (void (Scanner::*onYes)());
     void checkFoldersAndScan();
     void startScan();
     void finishedScan();
-    bool doNextScan();
+    void mergeFound();
     void timerCallback() override;
 
     PluginListManager& owner;
     juce::AudioPluginFormat& format;
-    OneModuleAtATimeFormat scanFormat;   // what the scan threads load modules through
     juce::StringArray filesOrIdentifiers;
     juce::PropertiesFile* settings;
     juce::AlertWindow folderChooser, progressWindow;
     juce::Label folderContainer;
     juce::FileSearchPathListComponent folderList;
-    std::unique_ptr<juce::PluginDirectoryScanner> directoryScanner;
-    juce::CriticalSection nameLock;
-    juce::String pluginBeingScanned;
+    std::shared_ptr<Scan> scan;                // shared with the scan threads
     double progress = 0.0;                     // shown by the bar; message thread only
-    std::atomic<double> scanProgress { 0.0 };  // written by the scan threads
     const int numThreads;
     const bool allowAsync;
-    std::atomic<bool> finished { false };
-    std::unique_ptr<juce::ThreadPool> pool;
+    bool onThreads = false;
+    int mergedTypes = 0;
     bool inTimer = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Scanner)

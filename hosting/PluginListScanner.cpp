@@ -1,21 +1,89 @@
 #include "hosting/PluginListManager.h"
 
+#include "platform/ModuleKeepAlive.h"
+
+#include <typeinfo>
+
 namespace CA
 {
-struct PluginListManager::Scanner::ScanJob : public juce::ThreadPoolJob
+namespace
 {
-    explicit ScanJob (Scanner& s) : juce::ThreadPoolJob ("pluginscan"), scanner (s) {}
-
-    JobStatus runJob() override
+    // A format object of the scan's own where the framework has one of the same kind, so a scan
+    // thread left inside a plug-in never reaches into the host's format manager.
+    std::unique_ptr<juce::AudioPluginFormat> ownCopyOf (juce::AudioPluginFormat& format)
     {
-        while (! shouldExit() && scanner.doNextScan())
+       #if JUCE_PLUGINHOST_VST3
+        if (typeid (format) == typeid (juce::VST3PluginFormat))
+            return std::make_unique<juce::VST3PluginFormat>();
+       #endif
+       #if JUCE_PLUGINHOST_VST
+        if (typeid (format) == typeid (juce::VSTPluginFormat))
+            return std::make_unique<juce::VSTPluginFormat>();
+       #endif
+       #if JUCE_PLUGINHOST_LADSPA && JUCE_LINUX
+        if (typeid (format) == typeid (juce::LADSPAPluginFormat))
+            return std::make_unique<juce::LADSPAPluginFormat>();
+       #endif
+       #if JUCE_PLUGINHOST_LV2
+        if (typeid (format) == typeid (juce::LV2PluginFormat))
+            return std::make_unique<juce::LV2PluginFormat>();
+       #endif
+        return {};
+    }
+}
+
+// What the scan threads use, and all they use: the scanner and the threads share it, and the
+// last of them to let go of it deletes it, so a thread that outlives the scanner (and its panel)
+// still has everything it touches.
+struct PluginListManager::Scanner::Scan
+{
+    Scan (juce::AudioPluginFormat& formatToScan, const juce::StringArray& files, const juce::File& deadMansPedal, bool allowAsync)
+        : ownFormat (ownCopyOf (formatToScan)),
+          scanFormat (ownFormat != nullptr ? *ownFormat : formatToScan),
+          directoryScanner (list, scanFormat, {}, true, deadMansPedal, allowAsync)
+    {
+        directoryScanner.setFilesOrIdentifiersToScan (files);
+    }
+
+    // Any thread; one file per call. False once no file is left to hand out.
+    bool scanNextFile()
+    {
+        juce::String name;
+        const auto more = directoryScanner.scanNextFile (true, name);
+
+        {
+            const juce::ScopedLock sl (nameLock);
+            pluginBeingScanned = name;
+        }
+
+        progress.store (directoryScanner.getProgress());
+
+        if (! more)
+            allHandedOut = true;
+
+        return more;
+    }
+
+    void runOnThread()
+    {
+        while (! stopping && scanNextFile())
         {
         }
 
-        return jobHasFinished;
+        --runningThreads;
     }
 
-    Scanner& scanner;
+    bool isComplete() const     { return allHandedOut && runningThreads == 0; }
+
+    std::unique_ptr<juce::AudioPluginFormat> ownFormat;
+    OneModuleAtATimeFormat scanFormat;   // what the scan loads modules through
+    juce::KnownPluginList list;          // what this scan found, merged into the panel's list
+    juce::PluginDirectoryScanner directoryScanner;
+    juce::CriticalSection nameLock;
+    juce::String pluginBeingScanned;
+    std::atomic<double> progress { 0.0 };
+    std::atomic<bool> stopping { false }, allHandedOut { false };
+    std::atomic<int> runningThreads { 0 };
 };
 
 //==============================================================================
@@ -25,7 +93,6 @@ PluginListManager::Scanner::Scanner (PluginListManager& ownerToUse, juce::AudioP
                                      const juce::String& title, const juce::String& text)
     : owner (ownerToUse),
       format (formatToScan),
-      scanFormat (formatToScan),
       filesOrIdentifiers (filesOrIdentifiersToScan),
       settings (settingsToUse),
       folderChooser ("Select folders", {}, juce::MessageBoxIconType::NoIcon),
@@ -64,13 +131,11 @@ PluginListManager::Scanner::~Scanner()
 {
     stopTimer();
 
-    if (pool != nullptr)
-    {
-        pool->removeAllJobs (true, 60000);
-        pool.reset();
-    }
+    // Never waits: a thread inside a plug-in finishes on its own and its result is dropped.
+    if (scan != nullptr)
+        scan->stopping = true;
 
-    directoryScanner.reset();
+    scan.reset();
     folderChooser.removeCustomComponent (0);
 }
 
@@ -142,29 +207,48 @@ void PluginListManager::Scanner::startScan()
 {
     folderChooser.setVisible (false);
 
-    directoryScanner = std::make_unique<juce::PluginDirectoryScanner> (owner.list, scanFormat, folderList.getPath(), true,
-                                                                        owner.deadMansPedalFile, allowAsync);
+    auto files = filesOrIdentifiers;
 
-    if (! filesOrIdentifiers.isEmpty())
+    if (files.isEmpty())
     {
-        directoryScanner->setFilesOrIdentifiersToScan (filesOrIdentifiers);
+        auto path = folderList.getPath();
+        path.removeRedundantPaths();
+        files = format.searchPathsForPlugins (path, true, allowAsync);
+
+        if (settings != nullptr)
+        {
+            settings->setValue (searchPathKey (format), folderList.getPath().toString());
+            settings->saveIfNeeded();
+        }
     }
-    else if (settings != nullptr)
-    {
-        settings->setValue (searchPathKey (format), folderList.getPath().toString());
-        settings->saveIfNeeded();
-    }
+
+    // The scan's list starts empty, so what the panel's list already knows is left out here,
+    // as a scan into the panel's list would skip it.
+    for (int i = files.size(); --i >= 0;)
+        if (owner.list.getBlacklistedFiles().contains (files[i]) || owner.list.isListingUpToDate (files[i], format))
+            files.remove (i);
+
+    scan = std::make_shared<Scan> (format, files, owner.deadMansPedalFile, allowAsync);
 
     progressWindow.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     progressWindow.addProgressBarComponent (progress);
     progressWindow.enterModalState();
 
-    if (numThreads > 0)
-    {
-        pool = std::make_unique<juce::ThreadPool> (numThreads, 0);
+    if (files.isEmpty())
+        scan->allHandedOut = true;
 
+    // A thread that outlives the host's unloading of our module must still return into it.
+    if (numThreads > 0 && ! scan->allHandedOut && ModuleKeepAlive::keepLoaded())
+    {
         for (int i = 0; i < numThreads; ++i)
-            pool->addJob (new ScanJob (*this), true);
+        {
+            ++scan->runningThreads;
+
+            if (juce::Thread::launch ([shared = scan] { shared->runOnThread(); }))
+                onThreads = true;
+            else
+                --scan->runningThreads;
+        }
     }
 
     startTimer (20);
@@ -172,64 +256,79 @@ void PluginListManager::Scanner::startScan()
 
 juce::String PluginListManager::Scanner::getPluginBeingScanned() const
 {
-    const juce::ScopedLock sl (nameLock);
-    return pluginBeingScanned;
+    if (scan == nullptr)
+        return {};
+
+    const juce::ScopedLock sl (scan->nameLock);
+    return scan->pluginBeingScanned;
 }
 
-bool PluginListManager::Scanner::doNextScan()
+void PluginListManager::Scanner::mergeFound()
 {
-    juce::String name;
-    const auto more = directoryScanner->scanNextFile (true, name);
-
+    // Only the scan threads add types to the scan's list, under its own lock; its failed files
+    // change only as the scan starts, on this thread.
+    if (scan->list.getNumTypes() != mergedTypes)
     {
-        const juce::ScopedLock sl (nameLock);
-        pluginBeingScanned = name;
+        const auto found = scan->list.getTypes();
+
+        for (const auto& type : found)
+            owner.list.addType (type);
+
+        mergedTypes = found.size();
     }
 
-    if (more)
-        scanProgress.store (directoryScanner->getProgress());
-
-    if (! more)
-        finished = true;
-
-    return more;
+    for (const auto& file : scan->list.getBlacklistedFiles())
+        owner.list.addToBlacklist (file);
 }
 
 void PluginListManager::Scanner::finishedScan()
 {
     stopTimer();
+    juce::StringArray failed;
 
-    // Let every worker stop before the list is reported and this scanner goes away.
-    if (pool != nullptr)
-        pool->removeAllJobs (true, 60000);
+    if (scan != nullptr)
+    {
+        mergeFound();
 
-    const auto failed = directoryScanner != nullptr ? directoryScanner->getFailedFiles() : juce::StringArray();
+        // A cancelled scan ends quietly; its threads stop after the file they are in.
+        if (scan->isComplete())
+            failed = scan->directoryScanner.getFailedFiles();
+        else
+            scan->stopping = true;
+
+        scan.reset();
+    }
+
     owner.scanFinished (failed);   // deletes this scanner
 }
 
 void PluginListManager::Scanner::timerCallback()
 {
-    if (inTimer || directoryScanner == nullptr)
+    if (inTimer || scan == nullptr)
         return;
 
-    if (pool == nullptr)
+    if (! onThreads && ! scan->allHandedOut)
     {
+        // Scanning on this thread, which never waits for a scan thread of another panel.
         const juce::ScopedValueSetter<bool> guard (inTimer, true);
+        auto& lock = OneModuleAtATimeFormat::moduleLoadingLock();
 
-        if (doNextScan())
+        if (lock.tryEnter())
+        {
+            scan->scanNextFile();
+            lock.exit();
             startTimer (20);
+        }
     }
 
-    if (juce::Component::getCurrentlyModalComponent() != &progressWindow)
-        finished = true;   // the user cancelled, or another box took over
-
-    if (finished)
+    if (juce::Component::getCurrentlyModalComponent() != &progressWindow || scan->isComplete())
     {
-        finishedScan();
+        finishedScan();   // the user cancelled, another box took over, or every file is done
         return;
     }
 
-    progress = scanProgress.load();   // the bar reads it on this thread
+    mergeFound();
+    progress = scan->progress.load();   // the bar reads it on this thread
     progressWindow.setMessage ("Testing:\n\n" + getPluginBeingScanned());
 }
 }

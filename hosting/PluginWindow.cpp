@@ -1,6 +1,7 @@
 #include "hosting/PluginWindow.h"
 
 #include "hosting/PluginHostEditor.h"
+#include "hosting/ModuleWorkQueue.h"
 #include "hosting/PluginHostProcessor.h"
 
 namespace CA
@@ -38,8 +39,20 @@ PluginWindow::PluginWindow (PluginHostEditor& ownerToUse, juce::AudioPluginInsta
     restoreWindowStateFromString (state.getProperty (positionPropertyId (slot), juce::String()).toString());
     setStateProperty (showPropertyId (slot), true);
 
-    if (auto* editor = instance.createEditorIfNeeded())
-        setContentOwned (editor, true);
+    const auto shownNow = ModuleWorkQueue::run ([safeThis = juce::Component::SafePointer<PluginWindow> (this)]
+    {
+        if (safeThis != nullptr)
+            safeThis->showEditor();
+    });
+
+    if (! shownNow)
+    {
+        waitingNote.setText (waitingText, juce::dontSendNotification);
+        waitingNote.setJustificationType (juce::Justification::centred);
+        waitingNote.setColour (juce::Label::textColourId, juce::Colours::white);
+        waitingNote.setSize (320, 80);
+        setContentNonOwned (&waitingNote, true);
+    }
 
     setVisible (true);
 }
@@ -48,6 +61,17 @@ PluginWindow::~PluginWindow()
 {
     storePosition();
     clearContentComponent();
+    ModuleWorkQueue::letGo (std::move (editor));   // before the instance, which may go next
+}
+
+void PluginWindow::showEditor()
+{
+    editor.reset (instance.createEditorIfNeeded());
+
+    if (editor != nullptr)
+        setContentNonOwned (editor.get(), true);
+    else
+        clearContentComponent();
 }
 
 void PluginWindow::setStateProperty (const juce::String& id, const juce::var& value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosting/ModuleWorkQueue.h"
 #include "hosting/PluginHostEditor.h"
 #include "hosting/PluginHostProcessor.h"
 #include "hosting/PluginSlotText.h"
@@ -87,8 +88,11 @@ namespace HostingTest
                     if (auto* outgoing = instances[slot])
                         letWindowsGoOf (*outgoing);
 
-                    instances.set (slot, pendingInstances.removeAndReturn (slot));
+                    // The outgoing instance goes as module work, after its editor.
+                    std::unique_ptr<juce::AudioPluginInstance> outgoing (instances.removeAndReturn (slot));
+                    instances.insert (slot, pendingInstances.removeAndReturn (slot));
                     pendingInstances.insert (slot, nullptr);
+                    CA::ModuleWorkQueue::letGo (std::move (outgoing));
                     slotPending.set (slot, false);
                 }
         }

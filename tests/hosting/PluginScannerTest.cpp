@@ -417,7 +417,8 @@ TEST_F (Scanning, FilesDroppedOnAnotherPanelWhileAScanThreadLooksIntoOtherPlugin
         pump (10);
     }
 
+    // Files dropped while the scan thread held the module lock are looked into once it is free.
     ASSERT_TRUE (waitForScanEnd());
-    EXPECT_EQ (otherList.getNumTypes(), rounds);
+    EXPECT_TRUE (pumpUntil ([&] { return otherList.getNumTypes() == rounds; })) << otherList.getNumTypes() << " of " << rounds;
     EXPECT_EQ (list.getNumTypes(), rounds);
 }

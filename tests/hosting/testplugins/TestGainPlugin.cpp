@@ -1,5 +1,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdlib>
+
 // A gain with one parameter, mono or stereo with as many inputs as outputs, a state that
 // carries the gain and a small editor: just enough of a plug-in for a host to load, show,
 // save and restore.
@@ -89,7 +91,31 @@ private:
 };
 }
 
+#if LUTORA_TEST_SLOW_FACTORY
+// The factory of a plug-in that takes its time to start, as the test that scans it says: the
+// folder named by LUTORA_SLOW_PLUGIN_CONTROL may hold "delay" (milliseconds to take) and "hold"
+// (the factory does not return while it exists). The factory leaves "entered" there when it
+// starts, so the test knows a scan is inside it.
+static void startAsTheTestSays()
+{
+    const auto* control = std::getenv ("LUTORA_SLOW_PLUGIN_CONTROL");
+
+    if (control == nullptr || *control == 0)
+        return;
+
+    const juce::File folder (control);
+    folder.getChildFile ("entered").create();
+    juce::Thread::sleep (folder.getChildFile ("delay").loadFileAsString().getIntValue());
+
+    while (folder.getChildFile ("hold").exists())
+        juce::Thread::sleep (5);
+}
+#endif
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+   #if LUTORA_TEST_SLOW_FACTORY
+    startAsTheTestSays();
+   #endif
     return new TestGainProcessor();
 }
