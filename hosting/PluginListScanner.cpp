@@ -243,11 +243,17 @@ void PluginListManager::Scanner::startScan()
         for (int i = 0; i < numThreads; ++i)
         {
             ++scan->runningThreads;
+            ModuleKeepAlive::threadStarted();
 
-            if (juce::Thread::launch ([shared = scan] { shared->runOnThread(); }))
+            if (juce::Thread::launch ([shared = scan] { shared->runOnThread(); ModuleKeepAlive::threadEnded(); }))
+            {
                 onThreads = true;
+            }
             else
+            {
                 --scan->runningThreads;
+                ModuleKeepAlive::threadEnded();
+            }
         }
     }
 

@@ -156,6 +156,7 @@ namespace
             ASSERT_NE (panel->getCurrentScanner(), nullptr);
             ASSERT_TRUE (pumpUntil ([&] { return control.getChildFile ("entered").exists(); }));
             EXPECT_TRUE (CA::ModuleKeepAlive::isKept()) << "a scan thread that may outlive the host keeps our module loaded";
+            EXPECT_GE (CA::ModuleKeepAlive::threadsRunning(), 1) << "while a scan thread runs, a host that asks is told not to unload us";
         }
 
         void letTheFactoryReturn()
