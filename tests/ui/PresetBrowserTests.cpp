@@ -66,6 +66,23 @@ namespace
         {
             return rowNames (browser).indexOf (name);
         }
+
+        // What typing `text` finds, as sorted result paths joined by " | ", typed while the
+        // process runs in the C locale, as a host may, where the C library folds ASCII letters only.
+        std::string found (CA::ListPresetsView& browser, const char* text)
+        {
+            const std::string previous = std::setlocale (LC_ALL, nullptr);
+            std::setlocale (LC_ALL, "C");
+            type (browser, juce::CharPointer_UTF8 (text));
+            std::setlocale (LC_ALL, previous.c_str());
+
+            juce::StringArray paths;
+            for (auto* item : browser.searchResults)
+                paths.add (CA::ListPresetsView::getPathText (item, true));
+            paths.sort (false);
+
+            return paths.joinIntoString (" | ").toStdString();
+        }
     };
 }
 
@@ -325,22 +342,38 @@ TEST_F (PresetBrowser, SearchComparesNamesInOneNormalFormWithoutTheAccentsOfGree
     openEditor();
     auto& browser = open();
 
-    // A host may run in the C locale, where the C library folds ASCII letters only.
-    const std::string previous = std::setlocale (LC_ALL, nullptr);
-    std::setlocale (LC_ALL, "C");
+    for (const auto& c : cases)
+        EXPECT_EQ (found (browser, c.typed), c.found) << c.typed;
+}
+
+TEST_F (PresetBrowser, SearchMatchesWholeCharactersNeverPartOfALetterWithItsMarks)
+{
+    // "Le̱x Pad": an e with a macron below, which has no precomposed form and so stays an e
+    // followed by a combining mark; "सितार" (sitar), whose vowel signs are spacing combining marks.
+    const char* macronBelow = "Le\xcc\xb1x Pad";
+    const char* sitar = "\xe0\xa4\xb8\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbe\xe0\xa4\xb0";
+
+    for (const auto* name : { macronBelow, sitar })
+        writePreset (userFolder().getChildFile (juce::String (juce::CharPointer_UTF8 (name)) + ".xml"), 26.0f);
+
+    struct Case { const char* typed; std::string found; };
+    const Case cases[]
+    {
+        { "le", "clean" },                                                   // the bare e is not "e̱"
+        { "le\xcc\xb1", macronBelow },                                       // "le̱", the whole letter
+        { "LE\xcc\xb1X", macronBelow },                                      // "LE̱X"
+        { "\xcc\xb1x", "" },                                                 // a match never starts on the mark
+        { "x pad", macronBelow },
+        { "\xe0\xa4\xb8", "" },                                              // "स" is not "सि"
+        { "\xe0\xa4\xb8\xe0\xa4\xbf", sitar },                              // "सि"
+        { "\xe0\xa4\xa4", "" },                                              // "त" is not "ता"
+        { "\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbe", "" },                    // "िता" starts on a vowel sign
+        { "\xe0\xa4\xa4\xe0\xa4\xbe\xe0\xa4\xb0", sitar },                 // "तार"
+    };
+
+    openEditor();
+    auto& browser = open();
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.typed);
-        type (browser, juce::CharPointer_UTF8 (c.typed));
-
-        juce::StringArray found;
-        for (auto* item : browser.searchResults)
-            found.add (CA::ListPresetsView::getPathText (item, true));
-        found.sort (false);
-
-        EXPECT_EQ (found.joinIntoString (" | ").toStdString(), c.found);
-    }
-
-    std::setlocale (LC_ALL, previous.c_str());
+        EXPECT_EQ (found (browser, c.typed), c.found) << c.typed;
 }

@@ -19,6 +19,11 @@ namespace
         return uscript_getScript (c, &status) == USCRIPT_GREEK && U_SUCCESS (status);
     }
 
+    bool isCombiningMark (juce::juce_wchar c)
+    {
+        return (U_GET_GC_MASK (static_cast<UChar32> (c)) & U_GC_M_MASK) != 0;
+    }
+
     // Takes NFKC_Casefold's output apart (NFD), leaves out the marks on Greek letters and the dot
     // that remains of a folded İ, reads ı as i, and puts the rest together again (NFC), so that a
     // Latin accent stays part of its letter and a bare "e" cannot match the start of "é".
@@ -77,5 +82,18 @@ juce::String fold (const juce::String& text)
     std::string bytes;
     folded.toUTF8String (bytes);
     return juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
+}
+
+bool containsWholeCharacters (const juce::String& name, const juce::String& part)
+{
+    const auto length = part.length();
+
+    for (auto at = name.getCharPointer(); ! at.isEmpty(); ++at)
+        if (! isCombiningMark (*at)
+             && at.compareUpTo (part.getCharPointer(), length) == 0
+             && ! isCombiningMark (*(at + length)))
+            return true;
+
+    return false;
 }
 }

@@ -12,4 +12,9 @@ namespace CA::CaseFolding
     //   and other letters keep theirs ("e" never finds "é");
     // - with the Turkish dotless ı and dotted İ read as i.
     juce::String fold (const juce::String& text);
+
+    // Whether `part` occurs in `name` (both folded) as whole characters: a match may neither
+    // start on a combining mark nor end in front of one, so that "e" does not find the "e" of a
+    // letter whose accent has no precomposed form ("e" with a macron below stays two code points).
+    bool containsWholeCharacters (const juce::String& name, const juce::String& part);
 }

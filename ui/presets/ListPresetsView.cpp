@@ -95,7 +95,7 @@ void ListPresetsView::search (const juce::String& text)
             foldNames (root);
 
         for (const auto& [item, name] : foldedNames)
-            if (name.contains (part))
+            if (CaseFolding::containsWholeCharacters (name, part))
                 searchResults.add (item);
     }
 
