@@ -170,6 +170,34 @@ TEST (EditorWindow, OpensPaintsAtEverySizeAndFollowsAKnobDrag)
     MessagePump::run (200);
 }
 
+TEST (EditorWindow, AHostsResizeKeepsTheAspectBetween635x272And1269x542)
+{
+    LUTORA_REQUIRE_DISPLAY();
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
+
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto editor = openEditorWindow (*loaded.instance);
+    ASSERT_NE (editor, nullptr);
+
+    // The size a host asks for, and the size the plug-in's view agrees to: the fixed aspect
+    // (2539 / 1085) meets neither corner of the limits exactly.
+    struct Case { int width, height, expectedWidth, expectedHeight; };
+    const Case cases[] { { 5000, 3000, 1269, 542 }, { 1270, 542, 1269, 542 }, { 100, 50, 635, 272 },
+                         { 635, 271, 635, 272 }, { 952, 407, 952, 407 } };
+
+    for (const auto& c : cases)
+    {
+        editor->setSize (c.width, c.height);
+        MessagePump::run (300);
+        EXPECT_EQ (editor->getWidth(), c.expectedWidth) << c.width << " x " << c.height;
+        EXPECT_EQ (editor->getHeight(), c.expectedHeight) << c.width << " x " << c.height;
+    }
+
+    editor.reset();
+    MessagePump::run (200);
+}
+
 //==============================================================================
 #include "support/TemporaryHome.h"
 #include "ui/dialogs/DialogComponent.h"

@@ -142,6 +142,8 @@ TEST_F (MainView, ResetClicksReturnKnobsWithAResetValue)
         { "Comp",      50.0f,  0.0f,     false },
         { "Blend",     30.0f,  30.0f,    false },   // no reset value: stays
         { "MicPos",    0.5f,   0.5f,     false },
+        { "ReverbLowCut",  500.0f,  500.0f,  false },   // the reverb's cut knobs stay too
+        { "ReverbHighCut", 3000.0f, 3000.0f, true },
     };
 
     for (const auto& c : cases)

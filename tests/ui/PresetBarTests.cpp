@@ -821,6 +821,39 @@ TEST_F (PresetBar, EveryIconIsVisibleAtTheSmallestSizeAndSaveAsDiffersClearlyFro
     EXPECT_GE ((double) differing / lit, 0.3) << differing << " of " << lit;
 }
 
+TEST_F (PresetBar, TheSettingsButtonShowsThreeHorizontalBars)
+{
+    openEditor();
+    const auto icon = iconPixels (button ("?"));
+    const auto glyph = brightArea (icon);
+    ASSERT_FALSE (glyph.isEmpty());
+
+    // Down the middle: three bright runs; across the middle of each: lit over the glyph's width.
+    juce::Array<juce::Range<int>> bars;
+    for (int y = glyph.getY(), x = glyph.getCentreX(); y < glyph.getBottom(); ++y)
+        if (isBright (icon, x, y))
+        {
+            if (bars.isEmpty() || bars.getLast().getEnd() != y)
+                bars.add ({ y, y + 1 });
+            else
+                bars.getReference (bars.size() - 1).setEnd (y + 1);
+        }
+
+    ASSERT_EQ (bars.size(), 3);
+
+    for (const auto& bar : bars)
+    {
+        const auto y = (bar.getStart() + bar.getEnd() - 1) / 2;
+        int lit = 0;
+        for (int x = glyph.getX(); x < glyph.getRight(); ++x)
+            lit += isBright (icon, x, y) ? 1 : 0;
+
+        EXPECT_GE (lit, glyph.getWidth() - 2) << "row " << y;
+    }
+
+    EXPECT_GT (glyph.getWidth(), glyph.getHeight());
+}
+
 TEST_F (PresetBar, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheOldFile)
 {
     openEditor();
