@@ -476,6 +476,11 @@ namespace
         if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode) || status.st_dev != old.st_dev || status.st_ino != old.st_ino)
             return refuse (failure (ESTALE), descriptor);
 
+        // A file with a second name may be someone's other file that this user happens to be
+        // allowed to write, linked here by anyone: a rewrite would change it there too.
+        if (status.st_nlink != 1)
+            return refuse (juce::Result::fail (cannotBeReplaced), descriptor);
+
         const auto copied = fillTemporary (copyDescriptor, text, target, nullptr);
         copyDescriptor = -1;
 

@@ -1272,3 +1272,24 @@ TEST_F (PresetFolderOfOthers, APresetSomeoneKeepsLockedIsLeftAsItIsAndTheSaveSay
     EXPECT_EQ (statusOf (preset).st_uid, userA);
     EXPECT_EQ (namesIn (open), "Strum.xml");
 }
+
+TEST_F (PresetFolderOfOthers, ASaveByAnotherUserNeverWritesThroughASecondNameOfTheFile)
+{
+    // C's notes, which the band may write, have a second name in a folder anyone may write, as
+    // someone may have made it; B of the band saves a preset under that name.
+    const auto ofC = sharedFolder ("c", userC, groupOfC, 0755);
+    const auto notes = ofC.getChildFile ("notes.txt");
+    ASSERT_TRUE (notes.replaceWithText ("C's notes"));
+    giveTo (notes, userC, band, 0664);
+    const auto before = bytesOf (notes);
+
+    const auto open = sharedFolder ("open", 0, 0, 0777);
+    const auto preset = open.getChildFile ("Song.xml");
+    ASSERT_EQ (::link (notes.getFullPathName().toRawUTF8(), preset.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (saveAs (b, *stateWithGrit (70.0f), preset), "The preset cannot be replaced.");
+
+    EXPECT_TRUE (holdsExactly (notes, before));
+    EXPECT_EQ (statusOf (preset).st_ino, statusOf (notes).st_ino);
+    EXPECT_EQ (namesIn (open), "Song.xml");
+}
