@@ -437,6 +437,40 @@ namespace
             || user == 0 || user == file.st_uid || user == status.st_uid;
     }
 
+    // Opens the old preset to write over its bytes, or says why this user may not.
+    juce::Result openForRewrite (const std::string& target, const struct stat& old, int& descriptor)
+    {
+        // Another user's file in a sticky folder stays theirs to replace, as a rename would say.
+        if (! mayReplaceIn (folderOf (target), old))
+            return juce::Result::fail (cannotBeReplaced);
+
+        // Not through a link, nor into a file that took the old one's place since it was judged.
+        descriptor = ::open (target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+
+        if (descriptor < 0)
+            return errno == EPERM ? juce::Result::fail (cannotBeReplaced)
+                 : errno == EACCES ? juce::Result::fail (readOnly) : failure (errno);
+
+        struct stat status {};
+        auto result = juce::Result::ok();
+
+        if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode) || status.st_dev != old.st_dev || status.st_ino != old.st_ino)
+            result = failure (ESTALE);
+
+        // A file with a second name may be someone's other file that this user happens to be
+        // allowed to write, linked here by anyone: a rewrite would change it there too.
+        else if (status.st_nlink != 1)
+            result = juce::Result::fail (cannotBeReplaced);
+
+        if (result.failed())
+        {
+            ::close (descriptor);
+            descriptor = -1;
+        }
+
+        return result;
+    }
+
     // Writes the new text over the old preset's own bytes, for a user who may write the preset
     // but cannot give a new file back to its owner: the preset stays the owner's, with its mode,
     // access list and attributes. The text is first written and synced whole to the copy
@@ -446,58 +480,37 @@ namespace
     juce::Result rewriteInPlace (const std::string& target, const struct stat& old, const std::string& copy, int copyDescriptor,
                                  const juce::MemoryBlock& text)
     {
+        int descriptor = -1;
+        auto result = openForRewrite (target, old, descriptor);
+
+        if (result.wasOk())
+            result = fillTemporary (copyDescriptor, text, target, nullptr);
+        else
+            ::close (copyDescriptor);
+
         const auto folder = folderOf (target);
 
-        const auto refuse = [&] (const juce::Result& reason, int descriptor)
-        {
-            if (copyDescriptor >= 0)
-                ::close (copyDescriptor);
+        if (result.wasOk())
+            syncFolder (folder);
 
+        // Another saver's text must not end at this one's length, nor this one's at the other's.
+        if (result.wasOk() && ! takeTurn (descriptor))
+            result = juce::Result::fail (savedByOthers);
+
+        // Room for the whole text first, where the file system can promise it, so that a full
+        // disk refuses the save before the preset changes.
+        if (result.wasOk() && ::fallocate (descriptor, FALLOC_FL_KEEP_SIZE, 0, (off_t) text.getSize()) != 0
+            && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            result = failure (errno);
+
+        if (result.failed())
+        {
             if (descriptor >= 0)
                 ::close (descriptor);
 
             ::unlink (copy.c_str());
-            return reason;
-        };
-
-        // Another user's file in a sticky folder stays theirs to replace, as a rename would say.
-        if (! mayReplaceIn (folder, old))
-            return refuse (juce::Result::fail (cannotBeReplaced), -1);
-
-        // Not through a link, nor into a file that took the old one's place since it was judged.
-        const auto descriptor = ::open (target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-
-        if (descriptor < 0)
-            return refuse (errno == EPERM ? juce::Result::fail (cannotBeReplaced)
-                         : errno == EACCES ? juce::Result::fail (readOnly) : failure (errno), -1);
-
-        struct stat status {};
-
-        if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode) || status.st_dev != old.st_dev || status.st_ino != old.st_ino)
-            return refuse (failure (ESTALE), descriptor);
-
-        // A file with a second name may be someone's other file that this user happens to be
-        // allowed to write, linked here by anyone: a rewrite would change it there too.
-        if (status.st_nlink != 1)
-            return refuse (juce::Result::fail (cannotBeReplaced), descriptor);
-
-        const auto copied = fillTemporary (copyDescriptor, text, target, nullptr);
-        copyDescriptor = -1;
-
-        if (copied.failed())
-            return refuse (copied, descriptor);
-
-        syncFolder (folder);
-
-        // Another saver's text must not end at this one's length, nor this one's at the other's.
-        if (! takeTurn (descriptor))
-            return refuse (juce::Result::fail (savedByOthers), descriptor);
-
-        // Room for the whole text first, where the file system can promise it, so that a full
-        // disk refuses the save before the preset changes.
-        if (::fallocate (descriptor, FALLOC_FL_KEEP_SIZE, 0, (off_t) text.getSize()) != 0
-            && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
-            return refuse (failure (errno), descriptor);
+            return result;
+        }
 
         auto error = writeAll (descriptor, static_cast<const char*> (text.getData()), text.getSize());
 
