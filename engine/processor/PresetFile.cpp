@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -41,6 +45,17 @@ namespace
     // folder with the sticky bit, or a file marked immutable or append-only.
     constexpr const char* cannotBeReplaced = "The preset cannot be replaced.";
 
+    constexpr const char* untrustedLink = "The preset is another user's link in a shared folder, and it is not followed.";
+
+    constexpr const char* accessListNotKept = "The preset's access list could not be kept.";
+
+    constexpr const char* savedByOthers = "Someone else is saving the preset at this moment; try again.";
+
+    // Two users who rewrite one preset in place take turns. A turn takes far less than this; a
+    // preset that somebody keeps locked longer is left as it is, so a save never hangs.
+    constexpr int maxTurnTries = 100;
+    constexpr auto turnRetryPause = std::chrono::milliseconds (10);
+
     juce::String reasonFor (int error)
     {
         switch (error)
@@ -58,16 +73,31 @@ namespace
         }
     }
 
+    juce::Result failure (int error)
+    {
+        return juce::Result::fail (reasonFor (error));
+    }
+
     // The folder part of an absolute path, with its closing slash.
     std::string folderOf (const std::string& path)
     {
         return path.substr (0, path.rfind ('/') + 1);
     }
 
+    // The kernel's rule for links in folders like /tmp, which it applies only where the system
+    // is set up for it and never to a walk of our own: in a folder that everyone may write and
+    // that has the sticky bit, anyone may have put a link to make this user write elsewhere, so
+    // only a link of the user who follows it or of the folder's owner is followed.
+    bool mayFollow (const struct stat& link, const struct stat& folder)
+    {
+        constexpr mode_t sharedByAll = S_ISVTX | S_IWOTH;
+        return (folder.st_mode & sharedByAll) != sharedByAll || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    }
+
     // Follows `path` through any links to the file a write should replace, so that a link stays
     // a link and the new file is made on the target's file system. A relative target is read
     // from the folder of the link that holds it. A missing file ends the walk: it is made there.
-    int followLinks (std::string& path)
+    juce::Result followLinks (std::string& path)
     {
         std::vector<char> target (PATH_MAX);
 
@@ -76,24 +106,32 @@ namespace
             struct stat status {};
 
             if (::lstat (path.c_str(), &status) != 0)
-                return errno == ENOENT ? 0 : errno;
+                return errno == ENOENT ? juce::Result::ok() : failure (errno);
 
             if (! S_ISLNK (status.st_mode))
-                return 0;
+                return juce::Result::ok();
+
+            struct stat folder {};
+
+            if (::stat (folderOf (path).c_str(), &folder) != 0)
+                return failure (errno);
+
+            if (! mayFollow (status, folder))
+                return juce::Result::fail (untrustedLink);
 
             const auto length = ::readlink (path.c_str(), target.data(), target.size());
 
             if (length < 0)
-                return errno;
+                return failure (errno);
 
             if (length == 0 || (size_t) length >= target.size())
-                return ENAMETOOLONG;
+                return failure (ENAMETOOLONG);
 
             const std::string text (target.data(), (size_t) length);
             path = text.front() == '/' ? text : folderOf (path) + text;
         }
 
-        return ELOOP;
+        return failure (ELOOP);
     }
 
     std::string randomName()
@@ -131,12 +169,13 @@ namespace
         return EEXIST;
     }
 
-    // Writes all of `data` or reports the error; a short write without an error counts as no room.
+    // Writes all of `data` from the file's start or reports the error; a short write without an
+    // error counts as no room.
     int writeAll (int descriptor, const char* data, size_t size)
     {
-        while (size > 0)
+        for (off_t offset = 0; size > 0;)
         {
-            const auto written = ::write (descriptor, data, size);
+            const auto written = ::pwrite (descriptor, data, size, offset);
 
             if (written < 0)
             {
@@ -150,6 +189,7 @@ namespace
                 return ENOSPC;
 
             data += written;
+            offset += written;
             size -= (size_t) written;
         }
 
@@ -228,82 +268,130 @@ namespace
         return false;
     }
 
-    // Gives the new file the old one's extended attributes, its access list among them, so that
-    // tags, comments and other users' rights outlive the save. One that cannot be read or set
-    // (only root may set some; another file system may hold none) is left behind: the save
-    // matters more.
-    void copyAttributes (const std::string& from, int descriptor)
+    // The names of a file's extended attributes, each closed by a zero byte, as `list` (a call of
+    // listxattr or flistxattr) gives them; none when they cannot be listed.
+    template <typename List>
+    std::vector<char> attributeNames (List&& list)
     {
         std::vector<char> names;
 
-        for (int attempt = 0;; ++attempt)
+        for (int attempt = 0; attempt < maxAttributeTries; ++attempt)
         {
-            const auto size = ::listxattr (from.c_str(), nullptr, 0);
+            const auto size = list (nullptr, 0);
 
-            if (size <= 0 || attempt == maxAttributeTries)
-                return;
+            if (size <= 0)
+                return {};
 
             names.resize ((size_t) size);
-            const auto listed = ::listxattr (from.c_str(), names.data(), names.size());
+            const auto listed = list (names.data(), names.size());
 
             if (listed >= 0)
             {
                 names.resize ((size_t) listed);
-                break;
+                return names;
             }
 
             if (errno != ERANGE)
-                return;
+                return {};
         }
+
+        return {};
+    }
+
+    template <typename Visit>
+    void forEachName (const std::vector<char>& names, Visit&& visit)
+    {
+        for (size_t at = 0; at < names.size(); at += std::strlen (names.data() + at) + 1)
+            visit (names.data() + at);
+    }
+
+    // Gives the new file exactly the old one's extended attributes, its access list among them,
+    // so that tags, comments and other users' rights outlive the save. What the new file brought
+    // of its own goes first: a folder's default access list would let others read a preset that
+    // the old file kept from them, so one that stays fails the save. An old attribute that cannot
+    // be read or set (only root may set some; another file system may hold none) is left
+    // behind: the save matters more.
+    juce::Result matchAttributes (const std::string& from, int descriptor)
+    {
+        const auto oldNames = attributeNames ([&] (char* names, size_t size) { return ::listxattr (from.c_str(), names, size); });
+        const auto newNames = attributeNames ([&] (char* names, size_t size) { return ::flistxattr (descriptor, names, size); });
+        std::set<std::string> oldOnes;
+        forEachName (oldNames, [&] (const char* name) { oldOnes.insert (name); });
+        auto kept = true;
+
+        forEachName (newNames, [&] (const char* name)
+        {
+            if (oldOnes.count (name) == 0 && ::fremovexattr (descriptor, name) != 0 && errno != ENODATA
+                && juce::String (name).startsWith ("system."))
+                kept = false;
+        });
+
+        if (! kept)
+            return juce::Result::fail (accessListNotKept);
 
         std::vector<char> value;
 
-        for (size_t at = 0; at < names.size(); at += std::strlen (names.data() + at) + 1)
+        forEachName (oldNames, [&] (const char* name)
         {
-            const auto* name = names.data() + at;
-
             if (readAttribute (from, name, value))
                 (void) ::fsetxattr (descriptor, name, value.data(), value.size(), 0);
-        }
+        });
+
+        return juce::Result::ok();
     }
 
-    // Fills the new file and gives it the old file's owner, extended attributes and mode.
-    // Closes the descriptor.
-    int fillTemporary (int descriptor, const juce::MemoryBlock& text, const std::string& oldPath, const struct stat* old)
+    // Gives the new file the old one's owner and group, as far as this user may: only the
+    // superuser may give a file away, and an owner may give it only a group of its own. Says
+    // whether the new file has both now.
+    bool takeOwnerAndGroup (int descriptor, const struct stat& old)
     {
-        auto error = 0;
+        const auto hasThem = [&]
+        {
+            struct stat status {};
+            return ::fstat (descriptor, &status) == 0 && status.st_uid == old.st_uid && status.st_gid == old.st_gid;
+        };
+
+        if (hasThem())
+            return true;
+
+        if (::fchown (descriptor, old.st_uid, old.st_gid) != 0)
+            (void) ::fchown (descriptor, (uid_t) -1, old.st_gid);
+
+        return hasThem();
+    }
+
+    // Fills the new file and gives it the old file's extended attributes and mode. Closes the
+    // descriptor.
+    juce::Result fillTemporary (int descriptor, const juce::MemoryBlock& text, const std::string& oldPath, const struct stat* old)
+    {
+        auto result = juce::Result::ok();
 
         if (old != nullptr)
         {
-            // Only the superuser may give a file away; the group alone may still be kept. Neither
-            // is worth failing the save for. The mode comes after, as a change of owner clears
-            // the set-id bits.
-            if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid())
-                && ::fchown (descriptor, old->st_uid, old->st_gid) != 0)
-                (void) ::fchown (descriptor, (uid_t) -1, old->st_gid);
+            // Setting an access list rewrites the group's bits, and a change of owner clears the
+            // set-id bits, so the mode is set after both.
+            result = matchAttributes (oldPath, descriptor);
 
-            // Setting an access list rewrites the group's bits, so the mode is set after it.
-            copyAttributes (oldPath, descriptor);
-
-            if (::fchmod (descriptor, old->st_mode & 07777) != 0)
-                error = errno;
+            if (result.wasOk() && ::fchmod (descriptor, old->st_mode & 07777) != 0)
+                result = failure (errno);
         }
 
-        if (error == 0)
-            error = writeAll (descriptor, static_cast<const char*> (text.getData()), text.getSize());
+        if (result.wasOk())
+            if (const auto error = writeAll (descriptor, static_cast<const char*> (text.getData()), text.getSize()); error != 0)
+                result = failure (error);
 
-        if (error == 0 && ::fsync (descriptor) != 0)
-            error = errno;
+        if (result.wasOk() && ::fsync (descriptor) != 0)
+            result = failure (errno);
 
         struct stat written {};
 
-        if (error == 0 && (::fstat (descriptor, &written) != 0 || (size_t) written.st_size != text.getSize()))
-            error = ENOSPC;
+        if (result.wasOk() && (::fstat (descriptor, &written) != 0 || (size_t) written.st_size != text.getSize()))
+            result = failure (ENOSPC);
 
-        if (::close (descriptor) != 0 && error == 0)
-            error = errno;
+        if (::close (descriptor) != 0 && result.wasOk())
+            result = failure (errno);
 
-        return error;
+        return result;
     }
 
     // Makes the rename itself durable: without it a power cut can bring the old file back.
@@ -318,6 +406,131 @@ namespace
 
         (void) ::fsync (descriptor);
         ::close (descriptor);
+    }
+
+    // Waits for this save's turn at rewriting the preset; false when someone keeps it too long.
+    // A file system without such locks lets the save go on.
+    bool takeTurn (int descriptor)
+    {
+        for (int attempt = 0; attempt < maxTurnTries; ++attempt)
+        {
+            if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
+                return true;
+
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return true;
+
+            std::this_thread::sleep_for (turnRetryPause);
+        }
+
+        return false;
+    }
+
+    // Whether the folder lets this user replace the file: in a folder with the sticky bit only
+    // the file's owner, the folder's owner and the superuser may.
+    bool mayReplaceIn (const std::string& folder, const struct stat& file)
+    {
+        struct stat status {};
+        const auto user = ::geteuid();
+
+        return ::stat (folder.c_str(), &status) != 0 || (status.st_mode & S_ISVTX) == 0
+            || user == 0 || user == file.st_uid || user == status.st_uid;
+    }
+
+    // Opens the old preset to write over its bytes, or says why this user may not.
+    juce::Result openForRewrite (const std::string& target, const struct stat& old, int& descriptor)
+    {
+        // Another user's file in a sticky folder stays theirs to replace, as a rename would say.
+        if (! mayReplaceIn (folderOf (target), old))
+            return juce::Result::fail (cannotBeReplaced);
+
+        // Not through a link, nor into a file that took the old one's place since it was judged.
+        descriptor = ::open (target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+
+        if (descriptor < 0)
+            return errno == EPERM ? juce::Result::fail (cannotBeReplaced)
+                 : errno == EACCES ? juce::Result::fail (readOnly) : failure (errno);
+
+        struct stat status {};
+        auto result = juce::Result::ok();
+
+        if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode) || status.st_dev != old.st_dev || status.st_ino != old.st_ino)
+            result = failure (ESTALE);
+
+        // A file with a second name may be someone's other file that this user happens to be
+        // allowed to write, linked here by anyone: a rewrite would change it there too.
+        else if (status.st_nlink != 1)
+            result = juce::Result::fail (cannotBeReplaced);
+
+        if (result.failed())
+        {
+            ::close (descriptor);
+            descriptor = -1;
+        }
+
+        return result;
+    }
+
+    // Writes the new text over the old preset's own bytes, for a user who may write the preset
+    // but cannot give a new file back to its owner: the preset stays the owner's, with its mode,
+    // access list and attributes. The text is first written and synced whole to the copy
+    // beside it, and the folder too, so that wherever the rewrite stops, the old text or the
+    // whole new one is on disk; the copy goes only once the preset is synced. Takes the copy's
+    // descriptor and closes it.
+    juce::Result rewriteInPlace (const std::string& target, const struct stat& old, const std::string& copy, int copyDescriptor,
+                                 const juce::MemoryBlock& text)
+    {
+        int descriptor = -1;
+        auto result = openForRewrite (target, old, descriptor);
+
+        if (result.wasOk())
+            result = fillTemporary (copyDescriptor, text, target, nullptr);
+        else
+            ::close (copyDescriptor);
+
+        const auto folder = folderOf (target);
+
+        if (result.wasOk())
+            syncFolder (folder);
+
+        // Another saver's text must not end at this one's length, nor this one's at the other's.
+        if (result.wasOk() && ! takeTurn (descriptor))
+            result = juce::Result::fail (savedByOthers);
+
+        // Room for the whole text first, where the file system can promise it, so that a full
+        // disk refuses the save before the preset changes.
+        if (result.wasOk() && ::fallocate (descriptor, FALLOC_FL_KEEP_SIZE, 0, (off_t) text.getSize()) != 0
+            && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            result = failure (errno);
+
+        if (result.failed())
+        {
+            if (descriptor >= 0)
+                ::close (descriptor);
+
+            ::unlink (copy.c_str());
+            return result;
+        }
+
+        auto error = writeAll (descriptor, static_cast<const char*> (text.getData()), text.getSize());
+
+        if (error == 0 && ::ftruncate (descriptor, (off_t) text.getSize()) != 0)
+            error = errno;
+
+        if (error == 0 && ::fsync (descriptor) != 0)
+            error = errno;
+
+        if (::close (descriptor) != 0 && error == 0)
+            error = errno;
+
+        // The preset may hold part of the new text now: the copy keeps the whole of it.
+        if (error != 0)
+            return juce::Result::fail (reasonFor (error) + " The preset may be incomplete; the whole new preset is in "
+                                       + juce::String (copy.substr (folder.size())).quoted() + " beside it.");
+
+        ::unlink (copy.c_str());
+        syncFolder (folder);
+        return juce::Result::ok();
     }
 }
 
@@ -334,8 +547,8 @@ juce::Result write (const juce::XmlElement& state, const juce::File& file)
 
     std::string target = file.getFullPathName().toStdString();
 
-    if (const auto error = followLinks (target); error != 0)
-        return juce::Result::fail (reasonFor (error));
+    if (const auto followed = followLinks (target); followed.failed())
+        return followed;
 
     struct stat old {};
     const auto replacing = ::stat (target.c_str(), &old) == 0;
@@ -354,12 +567,16 @@ juce::Result write (const juce::XmlElement& state, const juce::File& file)
     int descriptor = -1;
 
     if (const auto error = createTemporary (folder, replacing ? 0600 : 0644, temporary, descriptor); error != 0)
-        return juce::Result::fail (reasonFor (error));
+        return failure (error);
 
-    if (const auto error = fillTemporary (descriptor, text, target, replacing ? &old : nullptr); error != 0)
+    // A save never takes a preset from its owner.
+    if (replacing && ! takeOwnerAndGroup (descriptor, old))
+        return rewriteInPlace (target, old, temporary, descriptor, text);
+
+    if (const auto filled = fillTemporary (descriptor, text, target, replacing ? &old : nullptr); filled.failed())
     {
         ::unlink (temporary.c_str());
-        return juce::Result::fail (reasonFor (error));
+        return filled;
     }
 
     if (::rename (temporary.c_str(), target.c_str()) != 0)
@@ -371,7 +588,7 @@ juce::Result write (const juce::XmlElement& state, const juce::File& file)
         if (replacing && error == EPERM)
             return juce::Result::fail (cannotBeReplaced);
 
-        return juce::Result::fail (reasonFor (error));
+        return failure (error);
     }
 
     syncFolder (folder);

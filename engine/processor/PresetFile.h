@@ -14,11 +14,13 @@ namespace CA::PresetFile
     // file it replaces; every write and the final size are checked, and only then does it take
     // the old file's place and the folder is synced: any failure leaves the old file as it was.
     // Saves may run at once, also into one folder. A link is followed, so the file it leads to
-    // is written and the link stays. A replaced file keeps its mode, its extended attributes and
-    // access list (and its owner where the system allows). A file the saving user may not write
-    // (for the superuser: whose owner may not write) is read-only and refused, as is one the
-    // folder or the file itself does not let this user replace. A failure's message says why, in
-    // a sentence.
+    // is written and the link stays; in a sticky folder that everyone may write, only a link of
+    // the saving user or of the folder's owner is. A replaced file keeps its mode, exactly its
+    // extended attributes and access list, and its owner and group: where the new file cannot be
+    // given them, the old one is rewritten in place once the text is synced beside it. A file the
+    // saving user may not write (for the superuser: whose owner may not write) is read-only and
+    // refused, as is one the folder or the file itself does not let this user replace. A
+    // failure's message says why, in a sentence.
     juce::Result write (const juce::XmlElement& state, const juce::File& file);
 
     // The document of a preset file, or null when the file is missing, unreadable, not XML or

@@ -15,10 +15,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <thread>
 #include <vector>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -69,11 +71,61 @@ namespace
     }
 }
 
+namespace
+{
+    // Every write and every sync a save makes is a step at which it can be stopped. A child
+    // process armed with a step number notes each step it takes in a log, and is killed at that
+    // step as a crash would end it: before the sync, or halfway through the write.
+    struct SaveSteps
+    {
+        int stopAt = 0;         // 0: run to the end
+        int taken = 0;
+        int log = -1;           // a descriptor the steps are noted in, or -1
+    };
+
+    SaveSteps saveSteps;
+
+    juce::String pathOfDescriptor (int descriptor)
+    {
+        char path[PATH_MAX] {};
+        const auto link = "/proc/self/fd/" + std::to_string (descriptor);
+        const auto length = ::readlink (link.c_str(), path, sizeof (path) - 1);
+        return length > 0 ? juce::String (path, (size_t) length) : juce::String();
+    }
+
+    // Notes the step; true when the process should stop here.
+    bool takeSaveStep (const char* what, int descriptor)
+    {
+        if (saveSteps.log < 0)
+            return false;
+
+        const auto line = (juce::String (what) + " " + pathOfDescriptor (descriptor) + "\n").toStdString();
+        (void) ! ::write (saveSteps.log, line.data(), line.size());
+        return ++saveSteps.taken == saveSteps.stopAt;
+    }
+}
+
+// Every positioned write of this program comes through here, so that a test can stop a save in
+// the middle of a write.
+extern "C" ssize_t pwrite (int descriptor, const void* data, size_t size, off_t offset)
+{
+    if (takeSaveStep ("write", descriptor))
+    {
+        (void) ::syscall (SYS_pwrite64, descriptor, data, size / 2, offset);
+        ::raise (SIGKILL);
+    }
+
+    return (ssize_t) ::syscall (SYS_pwrite64, descriptor, data, size, offset);
+}
+
 // Every fsync of this program comes through here on its way to the kernel, so that a test can
 // see whether a save syncs the folder after the new file has taken its place: a power cut can
 // otherwise bring the old file back.
 extern "C" int fsync (int descriptor)
 {
+    if (takeSaveStep ("sync", descriptor))
+        ::raise (SIGKILL);
+
     struct stat status {};
 
     if (::fstat (descriptor, &status) == 0 && S_ISDIR (status.st_mode))
@@ -82,12 +134,9 @@ extern "C" int fsync (int descriptor)
 
         if (folderSyncs != nullptr)
         {
-            char path[PATH_MAX] {};
-            const auto link = "/proc/self/fd/" + std::to_string (descriptor);
-            const auto length = ::readlink (link.c_str(), path, sizeof (path) - 1);
             juce::MemoryBlock presetThen;
             folderSyncs->preset.loadFileAsData (presetThen);
-            folderSyncs->syncs.push_back ({ length > 0 ? juce::String (path, (size_t) length) : juce::String(), presetThen });
+            folderSyncs->syncs.push_back ({ pathOfDescriptor (descriptor), presetThen });
         }
     }
 
@@ -829,4 +878,418 @@ TEST_F (PresetFolder, AnImmutableOrAppendOnlyPresetCannotBeReplaced)
     }
 
     EXPECT_EQ (namesIn (folder), "append-only.xml, immutable.xml");
+}
+
+namespace
+{
+    const OtherUser a (userA, groupOfA);
+
+    constexpr const char* untrustedLink = "The preset is another user's link in a shared folder, and it is not followed.";
+
+    // Every extended attribute of a file, the access list among them, as "name=value" lines in
+    // the order of their names; values in hexadecimal.
+    std::string attributesOf (const juce::File& file)
+    {
+        std::vector<char> names (65536);
+        const auto size = ::listxattr (file.getFullPathName().toRawUTF8(), names.data(), names.size());
+        std::vector<std::string> lines;
+
+        for (ssize_t at = 0; at < size; at += (ssize_t) std::strlen (names.data() + at) + 1)
+        {
+            const auto value = attributeOf (file, names.data() + at);
+            lines.push_back (std::string (names.data() + at) + "=" + juce::String::toHexString (value.data(), (int) value.size(), 0).toStdString());
+        }
+
+        std::sort (lines.begin(), lines.end());
+        std::string text;
+
+        for (const auto& line : lines)
+            text += line + "\n";
+
+        return text;
+    }
+
+    // Whether the kernel lets the user open the file to read, as `cat file` would.
+    std::string canRead (const OtherUser& user, const juce::File& file)
+    {
+        return user.run ([&]
+        {
+            const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+            if (descriptor < 0)
+                return juce::String (std::strerror (errno));
+
+            ::close (descriptor);
+            return juce::String ("readable");
+        }).toStdString();
+    }
+
+    void makeLink (const juce::String& text, const juce::File& link, uid_t owner)
+    {
+        ASSERT_EQ (::symlink (text.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+        ASSERT_EQ (::lchown (link.getFullPathName().toRawUTF8(), owner, (gid_t) -1), 0) << link.getFullPathName();
+    }
+}
+
+TEST_F (PresetFolderOfOthers, ALinkInAStickyFolderIsFollowedOnlyWhenTheSaverOrTheFolderOwnerMadeIt)
+{
+    // A folder everyone may write, with the sticky bit, that C owns; B's private presets; and a
+    // folder everyone may write without the sticky bit.
+    const auto sticky = sharedFolder ("sticky", userC, groupOfC, 01777);
+    const auto open = sharedFolder ("open", 0, 0, 0777);
+    const auto privateOfB = sharedFolder ("private", userB, groupOfB, 0700);
+    const auto state = stateWithGrit (70.0f);
+
+    struct Case { const char* name; const juce::File* linkFolder; uid_t linkOwner; bool byRoot; bool throughOwnLink; bool followed; };
+    const Case cases[] {
+        { "A's link in the sticky folder",                       &sticky, userA, false, false, false },
+        { "A's link in the sticky folder, reached by B's link",  &sticky, userA, false, true,  false },
+        { "A's link in the sticky folder, saved by root",        &sticky, userA, true,  false, false },
+        { "B's own link in the sticky folder",                   &sticky, userB, false, false, true },
+        { "the folder owner's link in the sticky folder",        &sticky, userC, false, false, true },
+        { "A's link in a folder without the sticky bit",         &open,   userA, false, false, true },
+    };
+
+    int row = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto name = "Row " + juce::String (++row) + ".xml";
+        const auto privatePreset = privateOfB.getChildFile (name);
+        ASSERT_TRUE (privatePreset.replaceWithText ("<Lutora private=\"1\"/>"));
+        giveTo (privatePreset, userB, groupOfB, 0600);
+        const auto before = bytesOf (privatePreset);
+
+        const auto link = c.linkFolder->getChildFile (name);
+        makeLink (privatePreset.getFullPathName(), link, c.linkOwner);
+        auto saved = link;
+
+        if (c.throughOwnLink)
+        {
+            saved = folder.getChildFile (name);
+            makeLink (link.getFullPathName(), saved, userB);
+        }
+
+        EXPECT_EQ (c.byRoot ? saveAsRoot (*state, saved) : saveAs (b, *state, saved), c.followed ? "saved" : untrustedLink);
+
+        EXPECT_TRUE (holdsExactly (privatePreset, c.followed ? textOf (*state) : before));
+        EXPECT_EQ (statusOf (privatePreset).st_uid, userB);
+        EXPECT_EQ (modeOf (privatePreset), "0600");
+        EXPECT_TRUE (S_ISLNK (statusOf (link).st_mode));
+        EXPECT_EQ (linkTextOf (link), privatePreset.getFullPathName());
+    }
+
+    EXPECT_EQ (namesIn (sticky), "Row 1.xml, Row 2.xml, Row 3.xml, Row 4.xml, Row 5.xml");
+    EXPECT_EQ (namesIn (privateOfB), "Row 1.xml, Row 2.xml, Row 3.xml, Row 4.xml, Row 5.xml, Row 6.xml");
+}
+
+TEST_F (PresetFolderOfOthers, AReplacedPresetCarriesExactlyTheOldAccessListAndAttributes)
+{
+    // B's folder gives every new file an access list that lets A read and write it.
+    const auto shared = sharedFolder ("shared", userB, groupOfB, 0755);
+
+    if (const auto error = setAttribute (shared, "system.posix_acl_default",
+                                         accessListGranting (userA, ACL_READ | ACL_WRITE, 7, 5, 7, 5)); error != 0)
+        GTEST_SKIP() << "Skipped: the file system under " << shared.getFullPathName() << " keeps no access lists ("
+                     << std::strerror (error) << ")";
+
+    const auto state = stateWithGrit (70.0f);
+
+    struct Case { const char* name; std::vector<Attribute> attributes; const char* aMayRead; };
+    const Case cases[] {
+        { "none", {}, "Permission denied" },
+        { "a comment", { { "user.comment", "Sunday set" } }, "Permission denied" },
+        { "an access list that lets A read", { { "system.posix_acl_access", accessListGranting (userA, ACL_READ, ACL_READ | ACL_WRITE,
+                                                                                                 ACL_READ, ACL_READ, 0) } },
+          "readable" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto preset = shared.getChildFile (juce::String (c.name) + ".xml");
+        ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+        // The old preset was made before the folder had its list.
+        ASSERT_EQ (::removexattr (preset.getFullPathName().toRawUTF8(), "system.posix_acl_access"), 0);
+        giveTo (preset, userB, groupOfB, 0640);
+
+        for (const auto& attribute : c.attributes)
+            ASSERT_EQ (setAttribute (preset, attribute.name, attribute.value), 0) << attribute.name;
+
+        const auto attributesBefore = attributesOf (preset);
+        const auto modeBefore = modeOf (preset);
+        ASSERT_EQ (canRead (a, preset), c.aMayRead);
+
+        EXPECT_EQ (saveAs (b, *state, preset), "saved");
+
+        EXPECT_TRUE (holdsExactly (preset, textOf (*state)));
+        EXPECT_EQ (attributesOf (preset), attributesBefore);
+        EXPECT_EQ (modeOf (preset), modeBefore);
+        EXPECT_EQ (canRead (a, preset), c.aMayRead);
+    }
+}
+
+namespace
+{
+    // What a save by someone who may write a preset but does not own it must leave as it was.
+    struct Ownership
+    {
+        uid_t owner;
+        gid_t group;
+        juce::String mode;
+        std::string attributes;
+
+        explicit Ownership (const juce::File& file)
+            : owner (statusOf (file).st_uid), group (statusOf (file).st_gid), mode (modeOf (file)), attributes (attributesOf (file))
+        {
+        }
+
+        bool operator== (const Ownership& other) const
+        {
+            return owner == other.owner && group == other.group && mode == other.mode && attributes == other.attributes;
+        }
+    };
+
+    std::ostream& operator<< (std::ostream& stream, const Ownership& o)
+    {
+        return stream << "owner " << o.owner << ", group " << o.group << ", mode " << o.mode << ", attributes " << o.attributes;
+    }
+
+    // A's private preset, whose access list alone lets B read and write it.
+    juce::String makePresetOfAThatBMayWrite (const juce::File& preset, const juce::String& content)
+    {
+        preset.deleteFile();
+
+        if (! preset.replaceWithText (content) || ::chown (preset.getFullPathName().toRawUTF8(), userA, groupOfA) != 0
+            || ::chmod (preset.getFullPathName().toRawUTF8(), 0600) != 0)
+            return "the preset could not be made";
+
+        if (const auto error = setAttribute (preset, "system.posix_acl_access",
+                                             accessListGranting (userB, ACL_READ | ACL_WRITE, ACL_READ | ACL_WRITE, 0,
+                                                                 ACL_READ | ACL_WRITE, 0)); error != 0)
+            return "the file system under " + preset.getParentDirectory().getFullPathName() + " keeps no access lists ("
+                   + juce::String (std::strerror (error)) + ")";
+
+        return {};
+    }
+}
+
+TEST_F (PresetFolderOfOthers, ASaveByAnotherUserLeavesThePresetWithItsOwner)
+{
+    const auto open = sharedFolder ("open", 0, 0, 0777);
+    const auto state = stateWithGrit (70.0f);
+
+    // B saves presets that B may write but cannot give back to their owner and group.
+    struct Case { const char* name; uid_t owner; gid_t group; mode_t mode; bool accessList; };
+    const Case cases[] {
+        { "A's private preset that its access list lets B write", userA, groupOfA, 0600, true },
+        { "A's preset that the band may write",                   userA, band,     0664, false },
+        { "A's preset that anyone may write",                     userA, groupOfA, 0666, false },
+        { "B's own preset in a group B is not in",                userB, groupOfA, 0640, false },
+    };
+
+    int row = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto preset = open.getChildFile ("Row " + juce::String (++row) + ".xml");
+
+        if (c.accessList)
+        {
+            if (const auto reason = makePresetOfAThatBMayWrite (preset, "<Lutora old=\"1\"/>"); reason.isNotEmpty())
+                GTEST_SKIP() << "Skipped: " << reason;
+        }
+        else
+        {
+            ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+            giveTo (preset, c.owner, c.group, c.mode);
+        }
+
+        const Ownership before (preset);
+
+        EXPECT_EQ (saveAs (b, *state, preset), "saved");
+
+        EXPECT_TRUE (holdsExactly (preset, textOf (*state)));
+        EXPECT_EQ (Ownership (preset), before);
+
+        if (c.owner == userA)
+        {
+            EXPECT_EQ (canAppendTo (a, preset), "writable");
+        }
+    }
+
+    EXPECT_EQ (namesIn (open), "Row 1.xml, Row 2.xml, Row 3.xml, Row 4.xml");
+}
+
+TEST_F (PresetFolderOfOthers, ASaveByAnotherUserStoppedAtAnyStepLeavesTheOldOrTheNewPresetWhole)
+{
+    const auto open = sharedFolder ("open", 0, 0, 0777);
+    const auto preset = open.getChildFile ("Strum.xml");
+    const auto state = stateWithGrit (70.0f);
+    const auto newText = textOf (*state);
+    const auto log = home.root().getChildFile ("steps.log");
+
+    // B's save is killed at its first write or sync, then at its second, and so on, until a
+    // save runs to its end.
+    constexpr int enoughSteps = 32;
+    juce::StringArray steps;
+
+    for (int stopAt = 1; stopAt <= enoughSteps && steps.isEmpty(); ++stopAt)
+    {
+        SCOPED_TRACE ("killed at step " + juce::String (stopAt));
+
+        for (const auto& leftover : open.findChildFiles (juce::File::findFiles, false, "*"))
+            leftover.deleteFile();
+
+        if (const auto reason = makePresetOfAThatBMayWrite (preset, "<Lutora old=\"1\"/>"); reason.isNotEmpty())
+            GTEST_SKIP() << "Skipped: " << reason;
+
+        const Ownership before (preset);
+        const auto oldBytes = bytesOf (preset);
+        saveSteps.log = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+        ASSERT_GE (saveSteps.log, 0);
+
+        const auto outcome = b.run ([&]
+        {
+            saveSteps.taken = 0;
+            saveSteps.stopAt = stopAt;
+            return saveOutcome (*state, preset);
+        });
+
+        ::close (saveSteps.log);
+        saveSteps.log = -1;
+
+        EXPECT_EQ (Ownership (preset), before);
+
+        if (outcome == "saved")
+        {
+            EXPECT_TRUE (holdsExactly (preset, newText));
+            EXPECT_EQ (namesIn (open), "Strum.xml");
+            steps.addLines (log.loadFileAsString().trim());
+            break;
+        }
+
+        ASSERT_TRUE (outcome.startsWith ("the child process ended by signal " + juce::String (SIGKILL))) << outcome;
+
+        // The preset holds the old or the new text whole, or a copy beside it holds the new one.
+        const auto presetNow = bytesOf (preset);
+        auto whole = presetNow == oldBytes || presetNow == newText;
+
+        for (const auto& file : open.findChildFiles (juce::File::findFiles, false, "*"))
+            whole = whole || (file != preset && bytesOf (file) == newText);
+
+        EXPECT_TRUE (whole) << "the preset holds " << presetNow.toString().substring (0, 60).quoted();
+    }
+
+    // The new text is written and synced beside the preset, with its folder, before the preset
+    // itself is touched; the copy goes once the preset is synced.
+    const auto folderPath = realPathOf (open);
+    const auto presetPath = realPathOf (preset);
+
+    for (auto& step : steps)
+    {
+        const auto path = step.fromFirstOccurrenceOf (" ", false, false);
+        const auto name = path == presetPath ? "preset"
+                        : path == folderPath ? "folder"
+                        : path.startsWith (folderPath + "/.lutora-saving-") ? "copy" : path;
+        step = step.upToFirstOccurrenceOf (" ", true, false) + name;
+    }
+
+    EXPECT_EQ (steps.joinIntoString (", ").toStdString(),
+               "write copy, sync copy, sync folder, write preset, sync preset, sync folder");
+}
+
+TEST_F (PresetFolderOfOthers, TwoOtherUsersSavingOnePresetAtOnceLeaveOneWholePreset)
+{
+    // A's preset, which the band may write. B and C of the band save it at the same moment, each
+    // a preset of a length of its own, round after round.
+    const auto open = sharedFolder ("open", 0, 0, 0777);
+    const auto preset = open.getChildFile ("Strum.xml");
+    ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+    giveTo (preset, userA, band, 0664);
+
+    const OtherUser cOfTheBand (userC, groupOfC, { band });
+    const auto shorter = stateWithGrit (10.0f);
+    auto longer = stateWithGrit (90.0f);
+    longer->setAttribute ("comment", juce::String::repeatedString ("long ", 200));
+    const auto shorterText = textOf (*shorter);
+    const auto longerText = textOf (*longer);
+
+    constexpr int rounds = 100;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        timespec start {};
+        ::clock_gettime (CLOCK_MONOTONIC, &start);
+        start.tv_nsec += 5'000'000;
+        start.tv_sec += start.tv_nsec / 1'000'000'000;
+        start.tv_nsec %= 1'000'000'000;
+
+        const auto saveAtStart = [&] (const OtherUser& user, const juce::XmlElement& state)
+        {
+            return user.run ([&]
+            {
+                while (::clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &start, nullptr) == EINTR) {}
+                return saveOutcome (state, preset);
+            });
+        };
+
+        juce::String byC;
+        std::thread other ([&] { byC = saveAtStart (cOfTheBand, *longer); });
+        const auto byB = saveAtStart (b, *shorter);
+        other.join();
+
+        SCOPED_TRACE ("round " + juce::String (round));
+        ASSERT_EQ (byB, "saved");
+        ASSERT_EQ (byC, "saved");
+        const auto now = bytesOf (preset);
+        ASSERT_TRUE (now == shorterText || now == longerText) << "the preset holds " << now.getSize() << " bytes";
+    }
+
+    EXPECT_EQ (statusOf (preset).st_uid, userA);
+    EXPECT_EQ (namesIn (open), "Strum.xml");
+}
+
+TEST_F (PresetFolderOfOthers, APresetSomeoneKeepsLockedIsLeftAsItIsAndTheSaveSaysSo)
+{
+    const auto open = sharedFolder ("open", 0, 0, 0777);
+    const auto preset = open.getChildFile ("Strum.xml");
+    ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+    giveTo (preset, userA, band, 0664);
+    const auto before = bytesOf (preset);
+
+    // Anyone who may open a file may lock it, and keep the lock.
+    const auto locked = ::open (preset.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (locked, 0);
+    ASSERT_EQ (::flock (locked, LOCK_SH), 0);
+
+    EXPECT_EQ (saveAs (b, *stateWithGrit (70.0f), preset), "Someone else is saving the preset at this moment; try again.");
+    ::close (locked);
+
+    EXPECT_TRUE (holdsExactly (preset, before));
+    EXPECT_EQ (statusOf (preset).st_uid, userA);
+    EXPECT_EQ (namesIn (open), "Strum.xml");
+}
+
+TEST_F (PresetFolderOfOthers, ASaveByAnotherUserNeverWritesThroughASecondNameOfTheFile)
+{
+    // C's notes, which the band may write, have a second name in a folder anyone may write, as
+    // someone may have made it; B of the band saves a preset under that name.
+    const auto ofC = sharedFolder ("c", userC, groupOfC, 0755);
+    const auto notes = ofC.getChildFile ("notes.txt");
+    ASSERT_TRUE (notes.replaceWithText ("C's notes"));
+    giveTo (notes, userC, band, 0664);
+    const auto before = bytesOf (notes);
+
+    const auto open = sharedFolder ("open", 0, 0, 0777);
+    const auto preset = open.getChildFile ("Song.xml");
+    ASSERT_EQ (::link (notes.getFullPathName().toRawUTF8(), preset.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (saveAs (b, *stateWithGrit (70.0f), preset), "The preset cannot be replaced.");
+
+    EXPECT_TRUE (holdsExactly (notes, before));
+    EXPECT_EQ (statusOf (preset).st_ino, statusOf (notes).st_ino);
+    EXPECT_EQ (namesIn (open), "Song.xml");
 }
