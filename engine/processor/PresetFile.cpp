@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <random>
 #include <set>
@@ -94,44 +95,106 @@ namespace
         return (folder.st_mode & sharedByAll) != sharedByAll || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
     }
 
-    // Follows `path` through any links to the file a write should replace, so that a link stays
-    // a link and the new file is made on the target's file system. A relative target is read
-    // from the folder of the link that holds it. A missing file ends the walk: it is made there.
-    juce::Result followLinks (std::string& path)
+    // Puts the names of a path or a link's text in front of those still to be walked, in order;
+    // empty names and "." are left out.
+    void walkFirst (std::deque<std::string>& names, const std::string& text)
     {
-        std::vector<char> target (PATH_MAX);
+        std::vector<std::string> parts;
 
-        for (int hop = 0; hop < maxLinkHops; ++hop)
+        for (size_t start = 0; start <= text.size();)
         {
-            struct stat status {};
+            const auto end = std::min (text.find ('/', start), text.size());
 
-            if (::lstat (path.c_str(), &status) != 0)
-                return errno == ENOENT ? juce::Result::ok() : failure (errno);
+            if (end > start && text.compare (start, end - start, ".") != 0)
+                parts.push_back (text.substr (start, end - start));
 
-            if (! S_ISLNK (status.st_mode))
-                return juce::Result::ok();
-
-            struct stat folder {};
-
-            if (::stat (folderOf (path).c_str(), &folder) != 0)
-                return failure (errno);
-
-            if (! mayFollow (status, folder))
-                return juce::Result::fail (untrustedLink);
-
-            const auto length = ::readlink (path.c_str(), target.data(), target.size());
-
-            if (length < 0)
-                return failure (errno);
-
-            if (length == 0 || (size_t) length >= target.size())
-                return failure (ENAMETOOLONG);
-
-            const std::string text (target.data(), (size_t) length);
-            path = text.front() == '/' ? text : folderOf (path) + text;
+            start = end + 1;
         }
 
-        return failure (ELOOP);
+        names.insert (names.begin(), parts.begin(), parts.end());
+    }
+
+    // Walks the absolute `path` name by name to the file a write should replace, following
+    // every link on the way, one that leads to a folder as much as one that leads to the file,
+    // so that a link stays a link and the new file is made in the folder the links lead to.
+    // Each link is judged by mayFollow in the folder that holds it, as the kernel's own rule
+    // judges every link of a walk; a relative target is read from that folder. The path it
+    // leaves holds no link at all. A missing last name ends the walk: the file is made there.
+    juce::Result followLinks (std::string& path)
+    {
+        std::deque<std::string> names;
+        walkFirst (names, path);
+
+        // The folders walked so far, without a link among them; empty for the root.
+        std::string walked;
+        std::vector<char> target (PATH_MAX);
+        int hops = 0;
+
+        while (! names.empty())
+        {
+            const auto name = names.front();
+            names.pop_front();
+
+            if (name == "..")
+            {
+                walked.erase (std::min (walked.rfind ('/'), walked.size()));
+                continue;
+            }
+
+            const auto next = walked + "/" + name;
+
+            if (next.size() >= PATH_MAX)
+                return failure (ENAMETOOLONG);
+
+            struct stat status {};
+
+            if (::lstat (next.c_str(), &status) != 0)
+            {
+                if (errno != ENOENT || ! names.empty())
+                    return failure (errno);
+
+                path = next;
+                return juce::Result::ok();
+            }
+
+            if (S_ISLNK (status.st_mode))
+            {
+                if (++hops > maxLinkHops)
+                    return failure (ELOOP);
+
+                struct stat folder {};
+
+                if (::stat (walked.empty() ? "/" : walked.c_str(), &folder) != 0)
+                    return failure (errno);
+
+                if (! mayFollow (status, folder))
+                    return juce::Result::fail (untrustedLink);
+
+                const auto length = ::readlink (next.c_str(), target.data(), target.size());
+
+                if (length < 0)
+                    return failure (errno);
+
+                if (length == 0 || (size_t) length >= target.size())
+                    return failure (ENAMETOOLONG);
+
+                const std::string text (target.data(), (size_t) length);
+
+                if (text.front() == '/')
+                    walked.clear();
+
+                walkFirst (names, text);
+                continue;
+            }
+
+            if (! names.empty() && ! S_ISDIR (status.st_mode))
+                return failure (ENOTDIR);
+
+            walked = next;
+        }
+
+        path = walked.empty() ? "/" : walked;
+        return juce::Result::ok();
     }
 
     std::string randomName()
@@ -454,8 +517,16 @@ namespace
         struct stat status {};
         auto result = juce::Result::ok();
 
-        if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode) || status.st_dev != old.st_dev || status.st_ino != old.st_ino)
-            result = failure (ESTALE);
+        if (::fstat (descriptor, &status) != 0)
+            result = failure (errno);
+
+        // A new file took the old one's place since it was judged: its owner, or another user
+        // who could give it back to its owner, saved it just now.
+        else if (status.st_dev != old.st_dev || status.st_ino != old.st_ino)
+            result = juce::Result::fail (savedByOthers);
+
+        else if (! S_ISREG (status.st_mode))
+            result = failure (EINVAL);
 
         // A file with a second name may be someone's other file that this user happens to be
         // allowed to write, linked here by anyone: a rewrite would change it there too.

@@ -15,7 +15,8 @@ namespace CA::PresetFile
     // the old file's place and the folder is synced: any failure leaves the old file as it was.
     // Saves may run at once, also into one folder. A link is followed, so the file it leads to
     // is written and the link stays; in a sticky folder that everyone may write, only a link of
-    // the saving user or of the folder's owner is. A replaced file keeps its mode, exactly its
+    // the saving user or of the folder's owner is, wherever it is on the way: to the file or to
+    // a folder. A replaced file keeps its mode, exactly its
     // extended attributes and access list, and its owner and group: where the new file cannot be
     // given them, the old one is rewritten in place once the text is synced beside it. A file the
     // saving user may not write (for the superuser: whose owner may not write) is read-only and

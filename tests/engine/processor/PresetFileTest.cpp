@@ -17,8 +17,10 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -141,6 +143,23 @@ extern "C" int fsync (int descriptor)
     }
 
     return (int) ::syscall (SYS_fsync, descriptor);
+}
+
+namespace
+{
+    // Runs once, the next time this program gives a file an owner or a group, and is then
+    // cleared: a test does there what another user may do at that moment of a save.
+    std::function<void()> atNextOwnerChange;
+}
+
+// Every fchown of this program comes through here on its way to the kernel: a save gives its new
+// file the old preset's owner after it has judged the old preset and before it rewrites it.
+extern "C" int fchown (int descriptor, uid_t owner, gid_t group)
+{
+    if (const auto task = std::exchange (atNextOwnerChange, nullptr))
+        task();
+
+    return (int) ::syscall (SYS_fchown, descriptor, owner, group);
 }
 
 namespace
@@ -940,14 +959,28 @@ TEST_F (PresetFolderOfOthers, ALinkInAStickyFolderIsFollowedOnlyWhenTheSaverOrTh
     const auto privateOfB = sharedFolder ("private", userB, groupOfB, 0700);
     const auto state = stateWithGrit (70.0f);
 
-    struct Case { const char* name; const juce::File* linkFolder; uid_t linkOwner; bool byRoot; bool throughOwnLink; bool followed; };
+    // A link leads to B's private preset, or to B's private folder and is saved to as a folder
+    // on the way to the preset. It is saved to by its own path, through a link of B's in B's
+    // preset folder, or through a link of B's beside it whose text is relative.
+    enum class Leads { toPreset, toFolder };
+    enum class Reached { directly, byOwnLink, byOwnRelativeLinkBeside };
+
+    struct Case { const char* name; const juce::File* linkFolder; uid_t linkOwner; Leads leads; Reached reached; bool byRoot; bool followed; };
     const Case cases[] {
-        { "A's link in the sticky folder",                       &sticky, userA, false, false, false },
-        { "A's link in the sticky folder, reached by B's link",  &sticky, userA, false, true,  false },
-        { "A's link in the sticky folder, saved by root",        &sticky, userA, true,  false, false },
-        { "B's own link in the sticky folder",                   &sticky, userB, false, false, true },
-        { "the folder owner's link in the sticky folder",        &sticky, userC, false, false, true },
-        { "A's link in a folder without the sticky bit",         &open,   userA, false, false, true },
+        { "A's link in the sticky folder",                              &sticky, userA, Leads::toPreset, Reached::directly,                false, false },
+        { "A's link in the sticky folder, reached by B's link",         &sticky, userA, Leads::toPreset, Reached::byOwnLink,               false, false },
+        { "A's link in the sticky folder, saved by root",               &sticky, userA, Leads::toPreset, Reached::directly,                true,  false },
+        { "B's own link in the sticky folder",                          &sticky, userB, Leads::toPreset, Reached::directly,                false, true },
+        { "the folder owner's link in the sticky folder",               &sticky, userC, Leads::toPreset, Reached::directly,                false, true },
+        { "A's link in a folder without the sticky bit",                &open,   userA, Leads::toPreset, Reached::directly,                false, true },
+        { "A's folder link in the sticky folder",                       &sticky, userA, Leads::toFolder, Reached::directly,                false, false },
+        { "A's folder link in the sticky folder, saved by root",        &sticky, userA, Leads::toFolder, Reached::directly,                true,  false },
+        { "A's folder link in the sticky folder, reached by B's relative link beside it",
+                                                                        &sticky, userA, Leads::toFolder, Reached::byOwnRelativeLinkBeside, false, false },
+        { "B's own folder link in the sticky folder, reached by B's relative link beside it",
+                                                                        &sticky, userB, Leads::toFolder, Reached::byOwnRelativeLinkBeside, false, true },
+        { "the folder owner's folder link in the sticky folder",        &sticky, userC, Leads::toFolder, Reached::directly,                false, true },
+        { "A's folder link in a folder without the sticky bit",         &open,   userA, Leads::toFolder, Reached::directly,                false, true },
     };
 
     int row = 0;
@@ -955,20 +988,29 @@ TEST_F (PresetFolderOfOthers, ALinkInAStickyFolderIsFollowedOnlyWhenTheSaverOrTh
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto name = "Row " + juce::String (++row) + ".xml";
-        const auto privatePreset = privateOfB.getChildFile (name);
+        const auto name = "Row " + juce::String (++row);
+        const auto privatePreset = privateOfB.getChildFile (name + ".xml");
         ASSERT_TRUE (privatePreset.replaceWithText ("<Lutora private=\"1\"/>"));
         giveTo (privatePreset, userB, groupOfB, 0600);
         const auto before = bytesOf (privatePreset);
 
-        const auto link = c.linkFolder->getChildFile (name);
-        makeLink (privatePreset.getFullPathName(), link, c.linkOwner);
-        auto saved = link;
+        const auto toFolder = c.leads == Leads::toFolder;
+        const auto link = c.linkFolder->getChildFile (toFolder ? name : name + ".xml");
+        const auto linkText = (toFolder ? privateOfB : privatePreset).getFullPathName();
+        makeLink (linkText, link, c.linkOwner);
+        auto saved = toFolder ? link.getChildFile (name + ".xml") : link;
 
-        if (c.throughOwnLink)
+        if (c.reached == Reached::byOwnLink)
         {
-            saved = folder.getChildFile (name);
-            makeLink (link.getFullPathName(), saved, userB);
+            const auto own = folder.getChildFile (name + ".xml");
+            makeLink (saved.getFullPathName(), own, userB);
+            saved = own;
+        }
+        else if (c.reached == Reached::byOwnRelativeLinkBeside)
+        {
+            const auto own = c.linkFolder->getChildFile (name + " of B.xml");
+            makeLink (saved.getRelativePathFrom (*c.linkFolder), own, userB);
+            saved = own;
         }
 
         EXPECT_EQ (c.byRoot ? saveAsRoot (*state, saved) : saveAs (b, *state, saved), c.followed ? "saved" : untrustedLink);
@@ -977,11 +1019,14 @@ TEST_F (PresetFolderOfOthers, ALinkInAStickyFolderIsFollowedOnlyWhenTheSaverOrTh
         EXPECT_EQ (statusOf (privatePreset).st_uid, userB);
         EXPECT_EQ (modeOf (privatePreset), "0600");
         EXPECT_TRUE (S_ISLNK (statusOf (link).st_mode));
-        EXPECT_EQ (linkTextOf (link), privatePreset.getFullPathName());
+        EXPECT_EQ (linkTextOf (link), linkText);
     }
 
-    EXPECT_EQ (namesIn (sticky), "Row 1.xml, Row 2.xml, Row 3.xml, Row 4.xml, Row 5.xml");
-    EXPECT_EQ (namesIn (privateOfB), "Row 1.xml, Row 2.xml, Row 3.xml, Row 4.xml, Row 5.xml, Row 6.xml");
+    EXPECT_EQ (namesIn (sticky), "Row 1.xml, Row 10, Row 10 of B.xml, Row 11, Row 2.xml, Row 3.xml, Row 4.xml, Row 5.xml, Row 7, Row 8, "
+                                 "Row 9, Row 9 of B.xml");
+    EXPECT_EQ (namesIn (open), "Row 12, Row 6.xml");
+    EXPECT_EQ (namesIn (privateOfB), "Row 1.xml, Row 10.xml, Row 11.xml, Row 12.xml, Row 2.xml, Row 3.xml, Row 4.xml, Row 5.xml, "
+                                     "Row 6.xml, Row 7.xml, Row 8.xml, Row 9.xml");
 }
 
 TEST_F (PresetFolderOfOthers, AReplacedPresetCarriesExactlyTheOldAccessListAndAttributes)
@@ -1270,6 +1315,33 @@ TEST_F (PresetFolderOfOthers, APresetSomeoneKeepsLockedIsLeftAsItIsAndTheSaveSay
 
     EXPECT_TRUE (holdsExactly (preset, before));
     EXPECT_EQ (statusOf (preset).st_uid, userA);
+    EXPECT_EQ (namesIn (open), "Strum.xml");
+}
+
+TEST_F (PresetFolderOfOthers, APresetItsOwnerSavesWhileAnotherUserRewritesItIsLeftWholeAndTheSaveSaysSo)
+{
+    // A's preset, which the band may write. A saves it, and A's new preset takes its place, just
+    // as B of the band has judged it and is about to rewrite it in place.
+    const auto open = sharedFolder ("open", 0, 0, 0777);
+    const auto preset = open.getChildFile ("Strum.xml");
+    ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+    giveTo (preset, userA, band, 0664);
+
+    const auto savedByA = open.getChildFile ("saved by A");
+    const auto textOfA = textOf (*stateWithGrit (30.0f));
+    ASSERT_TRUE (savedByA.replaceWithData (textOfA.getData(), textOfA.getSize()));
+    giveTo (savedByA, userA, band, 0664);
+
+    const auto outcome = b.run ([&]
+    {
+        atNextOwnerChange = [&] { (void) ::rename (savedByA.getFullPathName().toRawUTF8(), preset.getFullPathName().toRawUTF8()); };
+        return saveOutcome (*stateWithGrit (70.0f), preset);
+    });
+
+    EXPECT_EQ (outcome.toStdString(), "Someone else is saving the preset at this moment; try again.");
+    EXPECT_TRUE (holdsExactly (preset, textOfA));
+    EXPECT_EQ (statusOf (preset).st_uid, userA);
+    EXPECT_EQ (modeOf (preset), "0664");
     EXPECT_EQ (namesIn (open), "Strum.xml");
 }
 
