@@ -1,6 +1,7 @@
 // lutora-render: the command-line face of the plug-in. Renders a WAV file through the built
 // CA Lutora VST3, or writes the generated demo phrase that ./run.sh feeds it.
 #include "DemoPhrase.h"
+#include "OutputFile.h"
 #include "ParameterArguments.h"
 #include "ParameterList.h"
 #include "PluginRenderer.h"
@@ -41,56 +42,33 @@ namespace
         return (float) std::sqrt (sum / juce::jmax (1, b.getNumChannels()));
     }
 
-    bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
-                   juce::String& error)
+    // Writes the buffer as a 24-bit WAV file into the output's temporary file.
+    bool writeWav (OutputFile& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
     {
-        if (! file.getParentDirectory().createDirectory())
-        {
-            error = "Cannot create the folder for " + file.getFullPathName();
-            return false;
-        }
-
-        const auto temporary = file.getSiblingFile (file.getFileName() + ".partial");
-        std::unique_ptr<juce::OutputStream> stream (temporary.createOutputStream().release());
-
-        if (stream == nullptr)
-        {
-            error = "Cannot write " + file.getFullPathName();
-            return false;
-        }
-
+        auto stream = file.createStream();
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
                                                                             (unsigned int) buffer.getNumChannels(),
                                                                             24, {}, 0));
         if (writer == nullptr)
-        {
-            error = "Cannot write a WAV file at " + file.getFullPathName();
-            temporary.deleteFile();
             return false;
-        }
 
         stream.release();   // the writer owns it now
         const auto written = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-        writer.reset();
-
-        if (! written || ! temporary.moveFileTo (file))
-        {
-            error = "Writing " + file.getFullPathName() + " failed";
-            temporary.deleteFile();
-            return false;
-        }
-
-        return true;
+        writer.reset();     // completes the header
+        return written;
     }
 
     int writeDemo (const RenderOptions& options)
     {
         const auto phrase = makeDemoPhrase (options.demoSampleRate, options.demoSeconds);
-        juce::String error;
+        OutputFile output (options.output);
 
-        if (! writeWav (options.output, phrase, options.demoSampleRate, error))
-            return fail (error);
+        if (auto problem = output.create(); problem.isNotEmpty())
+            return fail (problem);
+
+        if (auto problem = output.replaceTarget (writeWav (output, phrase, options.demoSampleRate)); problem.isNotEmpty())
+            return fail (problem);
 
         std::cout << "Wrote demo phrase " << options.output.getFullPathName() << " ("
                   << options.demoSeconds << " s, " << options.demoSampleRate << " Hz, mono, peak "
@@ -145,14 +123,8 @@ namespace
         if (! reader->read (&input, 0, input.getNumSamples(), 0, true, true))
             return fail ("Reading the input failed: " + options.input.getFullPathName());
 
-        // Check the output can be written before spending time on the render.
         if (options.output.isDirectory())
             return fail ("Output is a folder, not a file: " + options.output.getFullPathName());
-        if (auto probe = options.output.getSiblingFile (options.output.getFileName() + ".partial");
-            ! options.output.getParentDirectory().createDirectory() || ! probe.replaceWithText ({}))
-            return fail ("Cannot write output file: " + options.output.getFullPathName());
-        else
-            probe.deleteFile();
 
         juce::String error;
         auto plugin = PluginRenderer::load (options.plugin, sampleRate, options.blockSize, error);
@@ -165,6 +137,12 @@ namespace
 
         if (const auto code = applySettings (*plugin, settings); code != 0)
             return code;
+
+        // Only once every argument is checked is anything made; the output is made before the
+        // render, so that one that cannot be written is known before the time is spent.
+        OutputFile output (options.output);
+        if (auto problem = output.create(); problem.isNotEmpty())
+            return fail (problem);
 
         std::cout << "Rendering " << options.input.getFileName() << " through " << plugin->getName()
                   << " at " << sampleRate << " Hz, " << (input.getNumChannels() == 1 ? "mono" : "stereo")
@@ -189,8 +167,8 @@ namespace
             std::cout << std::endl;
         const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
 
-        if (! writeWav (options.output, result.output, sampleRate, error))
-            return fail (error);
+        if (auto problem = output.replaceTarget (writeWav (output, result.output, sampleRate)); problem.isNotEmpty())
+            return fail (problem);
 
         const auto audioSeconds = result.output.getNumSamples() / sampleRate;
         std::cout << "Done: " << options.output.getFileName()
@@ -234,23 +212,15 @@ int main (int argc, char** argv)
     if (options.mode == RenderOptions::Mode::writeDemo)
         return writeDemo (options);
 
+    if (const auto problem = options.limitProblem(); problem.isNotEmpty())
+        return fail (problem, badArgument);
+
     // A typo in a name or a value would otherwise render with the parameter where it stands;
     // it is refused before anything loads.
     std::vector<ParameterArguments::Setting> settings;
 
-    for (const auto& id : options.parameterOrder)
-    {
-        ParameterArguments::Setting setting;
-        auto problem = ParameterArguments::resolve (id, setting);
-
-        if (problem.isEmpty())
-            problem = ParameterArguments::read (options.parameters[id], setting);
-
-        if (problem.isNotEmpty())
-            return fail (problem, badArgument);
-
-        settings.push_back (setting);
-    }
+    if (const auto problem = ParameterArguments::readAll (options.parameters, settings); problem.isNotEmpty())
+        return fail (problem, badArgument);
 
     return render (options, settings);
 }
