@@ -473,16 +473,32 @@ TEST_F (Renderer, ARefusedRunLeavesEveryFileAsItWasAndARenderChangesOnlyTheOutpu
     }
 }
 
-TEST_F (Renderer, ATailBeyondTheLimitIsRefusedInOneLineAndTheHelpNamesTheLimit)
+TEST_F (Renderer, ALengthBeyondItsLimitIsRefusedInOneLineAndTheHelpNamesTheLimit)
 {
-    for (const auto* tail : { "50000", "60.5" })
-    {
-        const auto run = runRenderer ({ input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName(), "--tail", tail });
+    const auto in = input.getFullPathName();
+    const auto out = folder.getChildFile ("out.wav").getFullPathName();
 
-        EXPECT_EQ (run.exitCode, 2) << tail << ": " << run.output;
-        EXPECT_TRUE (run.output.contains ("at most 60 seconds")) << run.output;
-        EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1) << "one line: " << run.output;
+    struct Case { juce::StringArray arguments; const char* message; };
+    const Case cases[] = {
+        { { in, out, "--tail", "50000" },                  "--tail takes at most 60 seconds, got 50000" },
+        { { in, out, "--tail", "60.5" },                   "--tail takes at most 60 seconds, got 60.5" },
+        { { "--write-demo", out, "--seconds", "50000" },   "--seconds takes at most 3600 seconds, got 50000" },
+        { { "--write-demo", out, "--rate", "1000000000" }, "--rate takes at most 384000 Hz, got 1e+09" },
+    };
+
+    const auto before = contentsOf (folder);
+
+    for (const auto& c : cases)
+    {
+        const auto run = runRenderer (c.arguments);
+        const auto given = c.arguments.joinIntoString (" ");
+
+        EXPECT_EQ (run.exitCode, 2) << given << ": " << run.output;
+        EXPECT_EQ (run.output.trim(), "lutora-render: " + juce::String (c.message)) << given;
+        EXPECT_EQ (contentsOf (folder), before) << given << ": nothing is written";
     }
 
-    EXPECT_TRUE (runRenderer ({ "--help" }).output.contains ("at most 60")) << "the help names the limit";
+    const auto help = runRenderer ({ "--help" }).output;
+    EXPECT_TRUE (help.contains ("at most 60)")) << help;
+    EXPECT_TRUE (help.contains ("at most 3600 s at 384000 Hz")) << help;
 }

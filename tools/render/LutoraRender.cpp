@@ -10,6 +10,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <iostream>
+#include <limits>
 #include <unistd.h>
 #include <vector>
 
@@ -59,15 +60,23 @@ namespace
         return written;
     }
 
+    // Writes the buffer as the output file; after any failure every file is as it was.
+    // Returns an error message, or empty.
+    juce::String writeOutput (const juce::File& target, const juce::AudioBuffer<float>& buffer, double sampleRate)
+    {
+        OutputFile output (target);
+
+        if (auto problem = output.create(); problem.isNotEmpty())
+            return problem;
+
+        return output.replaceTarget (writeWav (output, buffer, sampleRate));
+    }
+
     int writeDemo (const RenderOptions& options)
     {
         const auto phrase = makeDemoPhrase (options.demoSampleRate, options.demoSeconds);
-        OutputFile output (options.output);
 
-        if (auto problem = output.create(); problem.isNotEmpty())
-            return fail (problem);
-
-        if (auto problem = output.replaceTarget (writeWav (output, phrase, options.demoSampleRate)); problem.isNotEmpty())
+        if (auto problem = writeOutput (options.output, phrase, options.demoSampleRate); problem.isNotEmpty())
             return fail (problem);
 
         std::cout << "Wrote demo phrase " << options.output.getFullPathName() << " ("
@@ -118,6 +127,12 @@ namespace
         if (reader->lengthInSamples <= 0 || reader->lengthInSamples > (juce::int64) reader->sampleRate * 3600)
             return fail ("Input has an unusable length: " + juce::String (reader->lengthInSamples) + " samples");
 
+        // At a rate far beyond any real one, input and tail would not fit in one buffer.
+        if (const auto total = reader->lengthInSamples + (juce::int64) (options.tailSeconds * reader->sampleRate);
+            total > std::numeric_limits<int>::max())
+            return fail ("Input and tail are too long at " + juce::String (reader->sampleRate) + " Hz: "
+                         + juce::String (total) + " samples");
+
         const auto sampleRate = reader->sampleRate;
         juce::AudioBuffer<float> input ((int) reader->numChannels, (int) reader->lengthInSamples);
         if (! reader->read (&input, 0, input.getNumSamples(), 0, true, true))
@@ -138,10 +153,10 @@ namespace
         if (const auto code = applySettings (*plugin, settings); code != 0)
             return code;
 
-        // Only once every argument is checked is anything made; the output is made before the
-        // render, so that one that cannot be written is known before the time is spent.
-        OutputFile output (options.output);
-        if (auto problem = output.create(); problem.isNotEmpty())
+        // Only once every argument is checked is anything made. That the output can be made is
+        // tried before the time is spent on the render, and undone, so that a render broken off
+        // leaves nothing behind.
+        if (auto problem = OutputFile (options.output).create(); problem.isNotEmpty())
             return fail (problem);
 
         std::cout << "Rendering " << options.input.getFileName() << " through " << plugin->getName()
@@ -167,7 +182,7 @@ namespace
             std::cout << std::endl;
         const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
 
-        if (auto problem = output.replaceTarget (writeWav (output, result.output, sampleRate)); problem.isNotEmpty())
+        if (auto problem = writeOutput (options.output, result.output, sampleRate); problem.isNotEmpty())
             return fail (problem);
 
         const auto audioSeconds = result.output.getNumSamples() / sampleRate;
@@ -209,11 +224,11 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    if (options.mode == RenderOptions::Mode::writeDemo)
-        return writeDemo (options);
-
     if (const auto problem = options.limitProblem(); problem.isNotEmpty())
         return fail (problem, badArgument);
+
+    if (options.mode == RenderOptions::Mode::writeDemo)
+        return writeDemo (options);
 
     // A typo in a name or a value would otherwise render with the parameter where it stands;
     // it is refused before anything loads.

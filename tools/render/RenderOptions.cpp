@@ -5,6 +5,8 @@ juce::String RenderOptions::usage()
     return "Usage:\n"
            "  lutora-render [options] <input.wav> <output.wav> [ParameterId=value ...]\n"
            "  lutora-render --write-demo <output.wav> [--seconds S] [--rate R]\n"
+           "                    (default 12 s at 48000 Hz, at most " + juce::String (maxDemoSeconds) + " s at "
+           + juce::String (maxDemoSampleRate) + " Hz)\n"
            "  lutora-render --list-parameters\n"
            "\n"
            "Renders a WAV file through the CA Lutora VST3 plug-in.\n"
@@ -121,8 +123,19 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
 
 juce::String RenderOptions::limitProblem() const
 {
+    auto beyond = [] (const char* option, double value, double limit, const char* unit)
+    {
+        return juce::String (option) + " takes at most " + juce::String (limit) + " " + unit + ", got " + juce::String (value);
+    };
+
     if (mode == Mode::render && tailSeconds > maxTailSeconds)
-        return "--tail takes at most " + juce::String (maxTailSeconds) + " seconds, got " + juce::String (tailSeconds);
+        return beyond ("--tail", tailSeconds, maxTailSeconds, "seconds");
+
+    if (mode == Mode::writeDemo && demoSeconds > maxDemoSeconds)
+        return beyond ("--seconds", demoSeconds, maxDemoSeconds, "seconds");
+
+    if (mode == Mode::writeDemo && demoSampleRate > maxDemoSampleRate)
+        return beyond ("--rate", demoSampleRate, maxDemoSampleRate, "Hz");
 
     return {};
 }

@@ -22,9 +22,13 @@ struct RenderOptions
     double demoSeconds = 12.0;
     double demoSampleRate = 48000.0;
 
-    // The longest tail: long enough for any echo or reverb to die away, short enough that the
-    // output's length always fits in memory at any input's rate.
+    // The longest tail: long enough for any echo or reverb to die away, and a bound on the
+    // memory a render takes beyond its input's.
     static constexpr double maxTailSeconds = 60.0;
+    // The longest demo phrase and its highest rate: an hour, as the longest input, at the
+    // highest rate a WAV file is written at.
+    static constexpr double maxDemoSeconds = 3600.0;
+    static constexpr double maxDemoSampleRate = 384000.0;
 
     static juce::String usage();
 
