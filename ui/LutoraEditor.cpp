@@ -2,6 +2,7 @@
 
 #include "engine/LutoraAudioProcessor.h"
 #include "engine/TempoTables.h"
+#include "engine/processor/ParameterText.h"
 #include "ui/LutoraPanelLayout.h"
 
 #include "BinaryData.h"
@@ -23,53 +24,6 @@ namespace
     constexpr int pickupRadioGroup = 1, modModeRadioGroup = 2;
 
     juce::Rectangle<int> toBounds (Layout::Rect r)      { return { r.x, r.y, r.w, r.h }; }
-
-    // Reads the number a typed text starts with ("3.5 dB" -> 3.5). Text without a leading
-    // number, or one that is not finite ("nan", "inf", "1e999"), gives nothing, so the
-    // parameter keeps its value.
-    std::optional<float> leadingNumber (const juce::String& typed)
-    {
-        const auto text = typed.trimStart();
-        auto p = text.getCharPointer();
-        juce::String number;
-
-        if (*p == '+' || *p == '-')
-            number += *p++;
-
-        bool hasDigits = false;
-
-        for (; juce::CharacterFunctions::isDigit (*p); ++p) { number += *p; hasDigits = true; }
-
-        if (*p == '.')
-            for (number += *p++; juce::CharacterFunctions::isDigit (*p); ++p) { number += *p; hasDigits = true; }
-
-        if (! hasDigits)
-            return std::nullopt;
-
-        if (*p == 'e' || *p == 'E')
-        {
-            auto exponent = p + 1;
-            juce::String digits ("e");
-
-            if (*exponent == '+' || *exponent == '-')
-                digits += *exponent++;
-
-            if (juce::CharacterFunctions::isDigit (*exponent))
-            {
-                for (; juce::CharacterFunctions::isDigit (*exponent); ++exponent)
-                    digits += *exponent;
-
-                number += digits;
-            }
-        }
-
-        const auto value = number.getDoubleValue();
-
-        if (! std::isfinite (value) || ! std::isfinite ((float) value))
-            return std::nullopt;
-
-        return (float) value;
-    }
 
     // The entry whose length lies nearest the target; the first of equals wins.
     template <typename LengthOf>
@@ -599,7 +553,8 @@ void LutoraEditor::labelTextChanged (juce::Label* label)
                 return;
         }
 
-        if (const auto value = leadingNumber (label->getText()))
+        // Text without a leading finite number ("nan", "1e999") leaves the parameter alone.
+        if (const auto value = ParameterText::parseLeadingNumber (label->getText()))
             writePlainValue (id, *value);
 
         return;

@@ -1,5 +1,7 @@
 #include "engine/processor/ParameterText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -7,56 +9,43 @@ namespace ParameterText
 {
 namespace
 {
-    // Reads a number at the start of text; returns the characters it used (0 when none).
-    int scanNumber (juce::String::CharPointerType p)
+    bool isAsciiDigit (char c)    { return c >= '0' && c <= '9'; }
+
+    // Whether a number that a double cannot hold is too large rather than too small: the place
+    // of its first significant figure, moved by the exponent, lies above the point. The
+    // exponent is summed only up to a bound far beyond any double's.
+    bool isBeyondTheLargest (const char* mantissa, const char* mantissaEnd, const char* exponent, const char* end)
     {
-        int length = 0;
-        // Only ever looks one character past what matched, at most at the terminating zero.
-        auto peek = [&] (int offset) { return *(p + offset); };
+        const auto point = std::find (mantissa, mantissaEnd, '.');
+        const auto first = std::find_if (mantissa, mantissaEnd, [] (char c) { return c >= '1' && c <= '9'; });
 
-        if (peek (length) == '+' || peek (length) == '-')
-            ++length;
+        if (first == mantissaEnd)
+            return false;
 
-        int digits = 0;
-        while (juce::CharacterFunctions::isDigit (peek (length))) { ++length; ++digits; }
+        const juce::int64 place = first < point ? point - first : point + 1 - first;
 
-        if (peek (length) == '.')
-        {
-            ++length;
-            while (juce::CharacterFunctions::isDigit (peek (length))) { ++length; ++digits; }
-        }
+        constexpr juce::int64 bound = 1000000000000;
+        const auto negative = exponent != end && *exponent == '-';
+        if (exponent != end && (*exponent == '-' || *exponent == '+'))
+            ++exponent;
 
-        if (digits == 0)
-            return 0;
+        juce::int64 power = 0;
+        for (; exponent != end; ++exponent)
+            power = std::min (bound, power * 10 + (*exponent - '0'));
 
-        if (peek (length) == 'e' || peek (length) == 'E')
-        {
-            int exponent = length + 1;
-            if (peek (exponent) == '+' || peek (exponent) == '-')
-                ++exponent;
-
-            if (juce::CharacterFunctions::isDigit (peek (exponent)))
-            {
-                while (juce::CharacterFunctions::isDigit (peek (exponent)))
-                    ++exponent;
-                length = exponent;
-            }
-        }
-
-        return length;
+        return place + (negative ? -power : power) > 0;
     }
 
     // The number right after a one-letter prefix such as "L", "N" or "H", and what follows it.
     std::optional<float> numberAfterPrefix (const juce::String& text, juce::String& rest)
     {
         auto afterLetter = text.substring (1).trimStart();
-        auto p = afterLetter.getCharPointer();
-        const auto used = scanNumber (p);
+        const auto number = readLeadingNumber (afterLetter);
 
-        if (used == 0)
+        if (! number.has_value())
             return std::nullopt;
 
-        rest = afterLetter.substring (used).trimStart();
+        rest = afterLetter.substring (number->length).trimStart();
         return parseLeadingNumber (afterLetter);
     }
 
@@ -123,7 +112,7 @@ namespace
             return std::nullopt;
 
         // "16 R" / "50 L": percent with a side after it; a bare number is the raw value.
-        const auto side = upperFirst (text.substring (scanNumber (text.getCharPointer())).trimStart());
+        const auto side = upperFirst (text.substring (readLeadingNumber (text)->length).trimStart());
         if (side == 'R')  return std::abs (*number) / 100.0f;
         if (side == 'L')  return -std::abs (*number) / 100.0f;
         return number;
@@ -203,21 +192,73 @@ std::function<juce::String (float, int)> makeValueToText (Style style)
     return {};
 }
 
+std::optional<LeadingNumber> readLeadingNumber (const juce::String& text)
+{
+    // A number's characters are all ASCII, so its bytes and its characters count alike.
+    const auto* start = text.toRawUTF8();
+    auto p = start;
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    const auto mantissa = p;
+    int digits = 0;
+    for (; isAsciiDigit (*p); ++p)
+        ++digits;
+
+    if (*p == '.')
+        for (++p; isAsciiDigit (*p); ++p)
+            ++digits;
+
+    if (digits == 0)
+        return std::nullopt;
+
+    const auto mantissaEnd = p;
+    auto exponent = p;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        auto e = p + 1;
+        if (*e == '+' || *e == '-')
+            ++e;
+
+        if (isAsciiDigit (*e))
+        {
+            exponent = p + 1;
+            for (; isAsciiDigit (*e); ++e) {}
+            p = e;
+        }
+    }
+
+    // The standard library reads in one form whatever the locale, unlike strtod under a host's
+    // locale, and reads exponents of any length; it takes no '+' sign.
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (*start == '+' ? start + 1 : start, p, value);
+
+    if (error == std::errc::result_out_of_range)
+    {
+        if (isBeyondTheLargest (mantissa, mantissaEnd, exponent, p))
+            return std::nullopt;
+
+        value = *start == '-' ? -0.0 : 0.0;
+    }
+    else if (error != std::errc() || end != p)
+    {
+        return std::nullopt;
+    }
+
+    return LeadingNumber { value, static_cast<int> (p - start) };
+}
+
 std::optional<float> parseLeadingNumber (const juce::String& text)
 {
-    const auto trimmed = text.trim();
-    const auto used = scanNumber (trimmed.getCharPointer());
+    const auto number = readLeadingNumber (text.trim());
 
-    if (used == 0)
+    if (! number.has_value() || ! std::isfinite (number->value)
+        || std::abs (number->value) > std::numeric_limits<float>::max())
         return std::nullopt;
 
-    // The framework's reader is locale-independent, unlike strtod under a host's locale.
-    const auto value = trimmed.substring (0, used).getDoubleValue();
-
-    if (! std::isfinite (value) || std::abs (value) > std::numeric_limits<float>::max())
-        return std::nullopt;
-
-    return static_cast<float> (value);
+    return static_cast<float> (number->value);
 }
 
 std::optional<float> parseValue (Style style, const juce::String& text, float rangeStart, float rangeEnd)

@@ -34,6 +34,18 @@ namespace ParameterText
     // The parameter's value-to-text function; empty for the framework's own text.
     std::function<juce::String (float, int)> makeValueToText (Style style);
 
+    // A number that a text starts with, and how many characters it takes.
+    struct LeadingNumber
+    {
+        double value;
+        int length;
+    };
+
+    // Reads the number at the very start of the text: sign, digits, fraction and an exponent of
+    // any length, in the same form whatever the locale. A number too small for a double is zero.
+    // Nothing when the text starts otherwise or the number lies beyond the range of a double.
+    std::optional<LeadingNumber> readLeadingNumber (const juce::String& text);
+
     // A number at the start of the text (sign, digits, fraction, exponent), ignoring what
     // follows it, such as a unit. Nothing when the text does not start with a finite number.
     std::optional<float> parseLeadingNumber (const juce::String& text);

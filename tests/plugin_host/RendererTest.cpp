@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <condition_variable>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace
 {
@@ -12,6 +16,7 @@ namespace
     {
         int exitCode = -1;
         juce::String output;
+        bool timedOut = false;   // still running after a minute, and ended
     };
 
     Run runRenderer (const juce::StringArray& arguments)
@@ -24,10 +29,84 @@ namespace
         if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
             return run;
 
+        // Reading waits for the renderer to close its output; a renderer that hangs is ended
+        // after a minute, so the hang shows as a failure.
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::thread watchdog ([&]
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            if (! finished.wait_for (lock, std::chrono::minutes (1), [&] { return done; }))
+            {
+                run.timedOut = true;
+                process.kill();
+            }
+        });
+
         run.output = process.readAllProcessOutput();
         process.waitForProcessToFinish (60000);
-        run.exitCode = (int) process.getExitCode();
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            done = true;
+        }
+        finished.notify_one();
+        watchdog.join();
+        run.exitCode = run.timedOut ? -1 : (int) process.getExitCode();
         return run;
+    }
+
+    juce::String hashOf (const juce::MemoryBlock& bytes)
+    {
+        const std::string_view view (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        return juce::String (bytes.getSize()) + " bytes, hash "
+               + juce::String::toHexString ((juce::int64) std::hash<std::string_view>() (view));
+    }
+
+    // Every file and folder below a folder, by relative path: a file as its size and hash.
+    std::map<juce::String, juce::String> contentsOf (const juce::File& folder)
+    {
+        std::map<juce::String, juce::String> contents;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        {
+            const auto& file = entry.getFile();
+            juce::MemoryBlock bytes;
+            if (! entry.isDirectory())
+                file.loadFileAsData (bytes);
+            contents[file.getRelativePathFrom (folder)] = entry.isDirectory() ? juce::String ("folder") : hashOf (bytes);
+        }
+
+        return contents;
+    }
+
+    // The preset's values as a user would type them as arguments: a choice by its name, a
+    // switch as On or Off, a number as it stands in the file.
+    juce::StringArray valuesAsArguments (const juce::File& preset)
+    {
+        juce::StringArray arguments;
+        const auto xml = juce::parseXML (preset);
+        if (xml == nullptr)
+            return arguments;
+
+        for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            const auto* row = LutoraParameters::find (param->getStringAttribute ("id"));
+            if (row == nullptr)
+                continue;
+
+            const auto value = param->getStringAttribute ("value");
+            auto text = value;
+
+            if (row->kind == LutoraParameters::Kind::choice)
+                text = row->choiceNames()[value.getIntValue()];
+            else if (row->kind == LutoraParameters::Kind::toggle)
+                text = value.getDoubleValue() >= 0.5 ? "On" : "Off";
+
+            arguments.add (juce::String (row->id) + "=" + text);
+        }
+
+        return arguments;
     }
 
     class Renderer : public ::testing::Test
@@ -54,9 +133,7 @@ namespace
             EXPECT_EQ (run.exitCode, 0) << settings.joinIntoString (" ") << ": " << run.output;
             juce::MemoryBlock bytes;
             out.loadFileAsData (bytes);
-            const std::string_view view (static_cast<const char*> (bytes.getData()), bytes.getSize());
-            return juce::String (bytes.getSize()) + " bytes, hash "
-                   + juce::String::toHexString ((juce::int64) std::hash<std::string_view>() (view));
+            return hashOf (bytes);
         }
 
         juce::File folder = juce::File::createTempFile ("lutora-render-test");
@@ -147,6 +224,9 @@ TEST_F (Renderer, AValueTheParameterCannotReadIsABadArgumentAndNothingIsWritten)
         { "Bypass", "onn" },
         { "Program", "abc" },        // no program of the plug-in
         { "Program", "128" },
+        { "Blend", "5e4294967297" }, // beyond a double, however long the exponent
+        { "Blend", "1e2147483648" },
+        { "InLevel", "-1e2147483648 dB" },
     };
 
     for (const auto& c : cases)
@@ -270,4 +350,155 @@ TEST (RendererParameterList, ListsEveryParameterOnOneTabSeparatedLine)
         EXPECT_TRUE (lines.contains (line)) << line;
 
     EXPECT_TRUE (runRenderer ({ "--help" }).output.contains ("--list-parameters"));
+}
+
+TEST_F (Renderer, ANumberIsReadWhateverTheLengthOfItsExponent)
+{
+    struct Case { juce::StringArray given, sameAs; };
+    const Case cases[] = {
+        { { "Blend=0.0000000000000000005e20" },   { "Blend=50" } },
+        { { "Blend=500000000000000000000e-19 %" }, { "Blend=50" } },
+        { { "Blend=5e-4294967297" },              { "Blend=0" } },   // too small for a double: zero
+        { { "DIHighCut=0.0000000000000000005e19 kHz" }, { "DIHighCut=5000" } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (renderBytes (c.given), renderBytes (c.sameAs)) << c.given.joinIntoString (" ");
+
+    EXPECT_NE (renderBytes ({ "Blend=50" }), renderBytes ({ "Blend=0" }));
+}
+
+TEST_F (Renderer, TheLastSettingOfAParameterWinsHoweverItIsSpelt)
+{
+    struct Case { juce::StringArray given, sameAs; };
+    const Case cases[] = {
+        { { "InLevel=-6", "Input Level=-20", "InLevel=0" }, { "InLevel=0" } },
+        { { "Input Level=-20", "inlevel=0" },               { "InLevel=0" } },
+        { { "inlevel=-20", "INPUT_LEVEL=-6" },              { "InLevel=-6" } },
+        { { "Blend=10", "Blend=20" },                       { "Blend=20" } },
+        { { "Blend=abc", "Blend=20" },                      { "Blend=20" } },   // only the last is read
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (renderBytes (c.given), renderBytes (c.sameAs)) << c.given.joinIntoString (" ");
+
+    EXPECT_NE (renderBytes ({ "InLevel=0" }), renderBytes ({ "InLevel=-20" }));
+}
+
+TEST_F (Renderer, APresetRendersAsItsValuesGivenAsArgumentsAndArgumentsBesideItWin)
+{
+    const auto factory = juce::File (LUTORA_SOURCE_DIR).getChildFile ("resources/presets/TAY 814 Bright Delay.xml");
+    ASSERT_TRUE (factory.existsAsFile());
+
+    const auto quiet = folder.getChildFile ("Quiet.xml");
+    quiet.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<Lutora version=\"1.0.7\"><PARAM id=\"InLevel\" value=\"-120\"/></Lutora>\n");
+
+    const auto plain = renderBytes ({});
+
+    for (const auto& preset : { factory, quiet })
+    {
+        SCOPED_TRACE (preset.getFileName());
+        const auto values = valuesAsArguments (preset);
+        ASSERT_FALSE (values.isEmpty());
+
+        const auto withPreset = renderBytes ({ "--preset", preset.getFullPathName() });
+        EXPECT_EQ (withPreset, renderBytes (values));
+        EXPECT_NE (withPreset, plain) << "the preset changes the sound";
+
+        auto valuesThenBlend = values;
+        valuesThenBlend.add ("Blend=20");
+        EXPECT_EQ (renderBytes ({ "--preset", preset.getFullPathName(), "Blend=20" }), renderBytes (valuesThenBlend));
+    }
+}
+
+TEST_F (Renderer, AnUnknownIdOfAnyLengthIsAnsweredAtOnce)
+{
+    const auto longId = juce::String::repeatedString ("Q", 100000);
+    const auto run = runRenderer ({ input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName(), longId + "=1" });
+
+    EXPECT_FALSE (run.timedOut);
+    EXPECT_EQ (run.exitCode, 2);
+    EXPECT_TRUE (run.output.startsWith ("lutora-render: Unknown parameter: QQQ")) << run.output.substring (0, 200);
+}
+
+TEST_F (Renderer, ARefusedRunLeavesEveryFileAsItWasAndARenderChangesOnlyTheOutput)
+{
+    // The user's own files beside the output, named as a renderer might name its temporary file.
+    folder.getChildFile ("out.wav.partial").replaceWithText ("the user's notes");
+    folder.getChildFile ("keep").createDirectory();
+    folder.getChildFile ("keep/out.wav.partial").replaceWithText ("more notes");
+
+    const auto in = input.getFullPathName();
+    auto at = [this] (const char* path) { return folder.getChildFile (path).getFullPathName(); };
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray arguments;
+        int exitCode;
+        juce::StringArray written;   // what the run adds or replaces in the folder
+    };
+
+    const Case cases[] = {
+        { "program beyond the list, new folders", { in, at ("new/sub/out.wav"), "Program=999" }, 2, {} },
+        { "program beyond the list",              { in, at ("out.wav"), "Program=999" },         2, {} },
+        { "program beyond the list, beside keep", { in, at ("keep/out.wav"), "Program=999" },    2, {} },
+        { "tail beyond the limit",                { in, at ("out.wav"), "--tail", "50000" },     2, {} },
+        { "no such plug-in, new folder",          { "--plugin", at ("none.vst3"), in, at ("new/out.wav") }, 1, {} },
+        { "a render",                             { in, at ("out.wav"), "--tail", "0.1" },       0, { "out.wav" } },
+        { "a render replacing its output",        { in, at ("out.wav"), "--tail", "0.2" },       0, { "out.wav" } },
+        { "a render into new folders",            { in, at ("new/sub/out.wav"), "--tail", "0.1" }, 0,
+                                                  { "new", "new/sub", "new/sub/out.wav" } },
+        { "a render beside keep",                 { in, at ("keep/out.wav"), "--tail", "0.1" },  0, { "keep/out.wav" } },
+        { "the demo phrase",                      { "--write-demo", at ("demo/out.wav"), "--seconds", "1" }, 0,
+                                                  { "demo", "demo/out.wav" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto before = contentsOf (folder);
+        const auto run = runRenderer (c.arguments);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+
+        auto after = contentsOf (folder);
+        for (const auto& path : c.written)
+        {
+            EXPECT_EQ (after.erase (path), 1u) << path << " is written";
+            before.erase (path);
+        }
+
+        EXPECT_EQ (after, before) << "nothing else is created, changed or deleted";
+    }
+}
+
+TEST_F (Renderer, ALengthBeyondItsLimitIsRefusedInOneLineAndTheHelpNamesTheLimit)
+{
+    const auto in = input.getFullPathName();
+    const auto out = folder.getChildFile ("out.wav").getFullPathName();
+
+    struct Case { juce::StringArray arguments; const char* message; };
+    const Case cases[] = {
+        { { in, out, "--tail", "50000" },                  "--tail takes at most 60 seconds, got 50000" },
+        { { in, out, "--tail", "60.5" },                   "--tail takes at most 60 seconds, got 60.5" },
+        { { "--write-demo", out, "--seconds", "50000" },   "--seconds takes at most 3600 seconds, got 50000" },
+        { { "--write-demo", out, "--rate", "1000000000" }, "--rate takes at most 384000 Hz, got 1e+09" },
+    };
+
+    const auto before = contentsOf (folder);
+
+    for (const auto& c : cases)
+    {
+        const auto run = runRenderer (c.arguments);
+        const auto given = c.arguments.joinIntoString (" ");
+
+        EXPECT_EQ (run.exitCode, 2) << given << ": " << run.output;
+        EXPECT_EQ (run.output.trim(), "lutora-render: " + juce::String (c.message)) << given;
+        EXPECT_EQ (contentsOf (folder), before) << given << ": nothing is written";
+    }
+
+    const auto help = runRenderer ({ "--help" }).output;
+    EXPECT_TRUE (help.contains ("at most 60)")) << help;
+    EXPECT_TRUE (help.contains ("at most 3600 s at 384000 Hz")) << help;
 }

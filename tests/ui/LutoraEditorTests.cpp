@@ -178,6 +178,7 @@ TEST_F (MainView, TypedValuesReachTheirParameters)
         { "DILow",       "  -4",    -4.0f },
         { "DIMidFreq",   "1550",    1550.0f },
         { "ReverbMix",   "1e1 %",   10.0f },
+        { "ReverbMix",   "0.0000000000000000005e20 %", 50.0f },
         { "ModRateNote", "3",       3.0f },     // a choice takes the number as its index
         { "Comp",        "500",     100.0f },   // the range clamps
         { "DelayNote",   "1/2 t",   7.0f },
@@ -230,7 +231,7 @@ TEST_F (MainView, TypedTextWithoutAFiniteNumberLeavesTheParameterAlone)
     setPlain ("DILow", 2.0f);
     setPlain ("DelayNote", 5.0f);
 
-    for (const auto* typed : { "nan", "inf", "-inf", "loud", "", "1e999", ". dB", "NaN dB" })
+    for (const auto* typed : { "nan", "inf", "-inf", "loud", "", "1e999", ". dB", "NaN dB", "5e4294967297", "1e2147483648" })
     {
         SCOPED_TRACE (typed);
         label (v, "DILow").setText (typed, juce::sendNotificationSync);

@@ -1,6 +1,7 @@
 // lutora-render: the command-line face of the plug-in. Renders a WAV file through the built
 // CA Lutora VST3, or writes the generated demo phrase that ./run.sh feeds it.
 #include "DemoPhrase.h"
+#include "OutputFile.h"
 #include "ParameterArguments.h"
 #include "ParameterList.h"
 #include "PluginRenderer.h"
@@ -9,6 +10,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <iostream>
+#include <limits>
 #include <unistd.h>
 #include <vector>
 
@@ -41,56 +43,41 @@ namespace
         return (float) std::sqrt (sum / juce::jmax (1, b.getNumChannels()));
     }
 
-    bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
-                   juce::String& error)
+    // Writes the buffer as a 24-bit WAV file into the output's temporary file.
+    bool writeWav (OutputFile& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
     {
-        if (! file.getParentDirectory().createDirectory())
-        {
-            error = "Cannot create the folder for " + file.getFullPathName();
-            return false;
-        }
-
-        const auto temporary = file.getSiblingFile (file.getFileName() + ".partial");
-        std::unique_ptr<juce::OutputStream> stream (temporary.createOutputStream().release());
-
-        if (stream == nullptr)
-        {
-            error = "Cannot write " + file.getFullPathName();
-            return false;
-        }
-
+        auto stream = file.createStream();
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
                                                                             (unsigned int) buffer.getNumChannels(),
                                                                             24, {}, 0));
         if (writer == nullptr)
-        {
-            error = "Cannot write a WAV file at " + file.getFullPathName();
-            temporary.deleteFile();
             return false;
-        }
 
         stream.release();   // the writer owns it now
         const auto written = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-        writer.reset();
+        writer.reset();     // completes the header
+        return written;
+    }
 
-        if (! written || ! temporary.moveFileTo (file))
-        {
-            error = "Writing " + file.getFullPathName() + " failed";
-            temporary.deleteFile();
-            return false;
-        }
+    // Writes the buffer as the output file; after any failure every file is as it was.
+    // Returns an error message, or empty.
+    juce::String writeOutput (const juce::File& target, const juce::AudioBuffer<float>& buffer, double sampleRate)
+    {
+        OutputFile output (target);
 
-        return true;
+        if (auto problem = output.create(); problem.isNotEmpty())
+            return problem;
+
+        return output.replaceTarget (writeWav (output, buffer, sampleRate));
     }
 
     int writeDemo (const RenderOptions& options)
     {
         const auto phrase = makeDemoPhrase (options.demoSampleRate, options.demoSeconds);
-        juce::String error;
 
-        if (! writeWav (options.output, phrase, options.demoSampleRate, error))
-            return fail (error);
+        if (auto problem = writeOutput (options.output, phrase, options.demoSampleRate); problem.isNotEmpty())
+            return fail (problem);
 
         std::cout << "Wrote demo phrase " << options.output.getFullPathName() << " ("
                   << options.demoSeconds << " s, " << options.demoSampleRate << " Hz, mono, peak "
@@ -140,19 +127,19 @@ namespace
         if (reader->lengthInSamples <= 0 || reader->lengthInSamples > (juce::int64) reader->sampleRate * 3600)
             return fail ("Input has an unusable length: " + juce::String (reader->lengthInSamples) + " samples");
 
+        // At a rate far beyond any real one, input and tail would not fit in one buffer.
+        if (const auto total = reader->lengthInSamples + (juce::int64) (options.tailSeconds * reader->sampleRate);
+            total > std::numeric_limits<int>::max())
+            return fail ("Input and tail are too long at " + juce::String (reader->sampleRate) + " Hz: "
+                         + juce::String (total) + " samples");
+
         const auto sampleRate = reader->sampleRate;
         juce::AudioBuffer<float> input ((int) reader->numChannels, (int) reader->lengthInSamples);
         if (! reader->read (&input, 0, input.getNumSamples(), 0, true, true))
             return fail ("Reading the input failed: " + options.input.getFullPathName());
 
-        // Check the output can be written before spending time on the render.
         if (options.output.isDirectory())
             return fail ("Output is a folder, not a file: " + options.output.getFullPathName());
-        if (auto probe = options.output.getSiblingFile (options.output.getFileName() + ".partial");
-            ! options.output.getParentDirectory().createDirectory() || ! probe.replaceWithText ({}))
-            return fail ("Cannot write output file: " + options.output.getFullPathName());
-        else
-            probe.deleteFile();
 
         juce::String error;
         auto plugin = PluginRenderer::load (options.plugin, sampleRate, options.blockSize, error);
@@ -165,6 +152,12 @@ namespace
 
         if (const auto code = applySettings (*plugin, settings); code != 0)
             return code;
+
+        // Only once every argument is checked is anything made. That the output can be made is
+        // tried before the time is spent on the render, and undone, so that a render broken off
+        // leaves nothing behind.
+        if (auto problem = OutputFile (options.output).create(); problem.isNotEmpty())
+            return fail (problem);
 
         std::cout << "Rendering " << options.input.getFileName() << " through " << plugin->getName()
                   << " at " << sampleRate << " Hz, " << (input.getNumChannels() == 1 ? "mono" : "stereo")
@@ -189,8 +182,8 @@ namespace
             std::cout << std::endl;
         const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
 
-        if (! writeWav (options.output, result.output, sampleRate, error))
-            return fail (error);
+        if (auto problem = writeOutput (options.output, result.output, sampleRate); problem.isNotEmpty())
+            return fail (problem);
 
         const auto audioSeconds = result.output.getNumSamples() / sampleRate;
         std::cout << "Done: " << options.output.getFileName()
@@ -231,6 +224,9 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    if (const auto problem = options.limitProblem(); problem.isNotEmpty())
+        return fail (problem, badArgument);
+
     if (options.mode == RenderOptions::Mode::writeDemo)
         return writeDemo (options);
 
@@ -238,19 +234,8 @@ int main (int argc, char** argv)
     // it is refused before anything loads.
     std::vector<ParameterArguments::Setting> settings;
 
-    for (const auto& id : options.parameterOrder)
-    {
-        ParameterArguments::Setting setting;
-        auto problem = ParameterArguments::resolve (id, setting);
-
-        if (problem.isEmpty())
-            problem = ParameterArguments::read (options.parameters[id], setting);
-
-        if (problem.isNotEmpty())
-            return fail (problem, badArgument);
-
-        settings.push_back (setting);
-    }
+    if (const auto problem = ParameterArguments::readAll (options.parameters, settings); problem.isNotEmpty())
+        return fail (problem, badArgument);
 
     return render (options, settings);
 }

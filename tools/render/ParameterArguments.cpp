@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ParameterArguments
@@ -33,23 +34,33 @@ namespace
         return ids;
     }
 
-    int editDistance (const juce::String& a, const juce::String& b)
+    // Over the characters as an array: a String finds its n-th character only by walking
+    // from its start, which would make a long name take minutes.
+    int editDistance (const std::u32string& a, const std::u32string& b)
     {
-        std::vector<int> previous ((size_t) b.length() + 1), current (previous.size());
+        std::vector<int> previous (b.size() + 1), current (previous.size());
 
         for (size_t j = 0; j < previous.size(); ++j)
             previous[j] = (int) j;
 
-        for (int i = 1; i <= a.length(); ++i)
+        for (size_t i = 1; i <= a.size(); ++i)
         {
-            current[0] = i;
-            for (int j = 1; j <= b.length(); ++j)
-                current[(size_t) j] = std::min ({ previous[(size_t) j] + 1, current[(size_t) j - 1] + 1,
-                                                  previous[(size_t) j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1) });
+            current[0] = (int) i;
+            for (size_t j = 1; j <= b.size(); ++j)
+                current[j] = std::min ({ previous[j] + 1, current[j - 1] + 1,
+                                         previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1) });
             std::swap (previous, current);
         }
 
         return previous.back();
+    }
+
+    std::u32string lowerCaseCharacters (const juce::String& s)
+    {
+        std::u32string characters;
+        for (auto p = s.toLowerCase().getCharPointer(); ! p.isEmpty(); ++p)
+            characters += static_cast<char32_t> (*p);
+        return characters;
     }
 
     // The IDs fewest edits away (case ignored), at most three.
@@ -58,9 +69,11 @@ namespace
         juce::StringArray nearest;
         auto best = std::numeric_limits<int>::max();
 
+        const auto given = lowerCaseCharacters (name);
+
         for (const auto& id : allIds())
         {
-            const auto distance = editDistance (name.toLowerCase(), id.toLowerCase());
+            const auto distance = editDistance (given, lowerCaseCharacters (id));
             if (distance < best)
                 nearest.clearQuick();
             if (distance <= best)
@@ -74,40 +87,12 @@ namespace
         return nearest.joinIntoString (", ");
     }
 
-    // The length of the number at the start of text: sign, digits, fraction and an exponent
-    // that has digits, as the parameters' own rule reads it. 0 when the text starts otherwise.
+    // The length of the number at the start of text, read as the parameters' own rule reads
+    // it; 0 when the text starts otherwise or the number lies beyond the range of a double.
     int numberLength (const juce::String& text)
     {
-        int n = 0;
-        auto digitAt = [&text] (int i) { return juce::CharacterFunctions::isDigit (text[i]); };
-
-        if (text[n] == '+' || text[n] == '-')
-            ++n;
-
-        int digits = 0;
-        while (digitAt (n)) { ++n; ++digits; }
-
-        if (text[n] == '.')
-            for (++n; digitAt (n); ++n)
-                ++digits;
-
-        if (digits == 0)
-            return 0;
-
-        if (text[n] == 'e' || text[n] == 'E')
-        {
-            auto e = n + 1;
-            if (text[e] == '+' || text[e] == '-')
-                ++e;
-            if (digitAt (e))
-            {
-                while (digitAt (e))
-                    ++e;
-                n = e;
-            }
-        }
-
-        return n;
+        const auto number = ParameterText::readLeadingNumber (text);
+        return number.has_value() ? number->length : 0;
     }
 
     bool isNumber (const juce::String& text)
@@ -201,18 +186,18 @@ namespace
     // parameter's own (or none), the number in the parameter's unit for a scaled one.
     std::optional<juce::String> numberWithUnit (const juce::String& text, const juce::String& unit)
     {
-        const auto used = numberLength (text);
-        if (used == 0)
+        const auto number = ParameterText::readLeadingNumber (text);
+        if (! number.has_value())
             return std::nullopt;
 
-        const auto rest = text.substring (used).trim();
+        const auto rest = text.substring (number->length).trim();
 
         if (rest.isEmpty() || (unit.isNotEmpty() && rest.equalsIgnoreCase (unit)))
             return text;
 
         for (const auto& s : scaledUnits)
             if (unit.equalsIgnoreCase (s.unit) && rest.equalsIgnoreCase (s.scaled))
-                return juce::String (text.substring (0, used).getDoubleValue() * s.factor, 9);
+                return juce::String (number->value * s.factor, 9);
 
         return std::nullopt;
     }
@@ -356,6 +341,37 @@ juce::String read (const juce::String& value, Setting& setting)
         return refusal (value, row.id, row.name, takes (row));
 
     setting.text = *handed;
+    return {};
+}
+
+juce::String readAll (const std::vector<std::pair<juce::String, juce::String>>& given,
+                      std::vector<Setting>& settings)
+{
+    std::vector<juce::String> values;
+
+    for (const auto& [name, value] : given)
+    {
+        Setting setting;
+        if (auto problem = resolve (name, setting); problem.isNotEmpty())
+            return problem;
+
+        const auto same = std::find_if (settings.begin(), settings.end(),
+                                        [&setting] (const Setting& s) { return s.id == setting.id; });
+
+        if (same != settings.end())
+        {
+            values[(size_t) (same - settings.begin())] = value;
+            continue;
+        }
+
+        settings.push_back (setting);
+        values.push_back (value);
+    }
+
+    for (size_t i = 0; i < settings.size(); ++i)
+        if (auto problem = read (values[i], settings[i]); problem.isNotEmpty())
+            return problem;
+
     return {};
 }
 

@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+#include <vector>
+
 // The ParameterId=value settings of the command line, checked against the product's parameter
 // table before anything loads, so that a typo is refused rather than rendered: a name resolves
 // to one parameter, and a value is read strictly (a number may carry blanks and its unit,
@@ -31,6 +34,12 @@ namespace ParameterArguments
     // in kHz or seconds. Returns an error message naming the parameter, the value and what it
     // takes, or empty. A program is checked against the loaded plug-in's list (see programText).
     juce::String read (const juce::String& value, Setting& setting);
+
+    // Resolves every name=value setting given, in order, and reads each parameter's value. A
+    // parameter set more than once, under any of its names, takes the last value given, in the
+    // place of its first setting. Returns the first problem, or empty.
+    juce::String readAll (const std::vector<std::pair<juce::String, juce::String>>& given,
+                          std::vector<Setting>& settings);
 
     // The program a Program value names among the plug-in's programs (by its name, case and
     // blanks ignored, or by its number in the list), as the plug-in names it. Returns an error

@@ -94,8 +94,17 @@ juce::String PluginRenderer::loadPreset (juce::AudioPluginInstance& plugin, cons
     if (! xml->hasTagName ("Lutora") && ! xml->getTagName().equalsIgnoreCase ("Lutora"))
         return "Not a CA Lutora preset (root element <" + xml->getTagName() + ">): " + preset.getFullPathName();
 
+    // The plug-in takes the preset as its state, in the form the processor stores it. JUCE's
+    // VST3 host hands on only state in its own form, the component's part inside an XML
+    // document, and passes anything else over without a word.
+    juce::MemoryBlock componentState;
+    juce::AudioProcessor::copyXmlToBinary (*xml, componentState);
+
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+
     juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    juce::AudioProcessor::copyXmlToBinary (hostState, state);
     plugin.setStateInformation (state.getData(), (int) state.getSize());
     return {};
 }

@@ -24,7 +24,9 @@ public:
     // The programs the plug-in lists, in its order.
     static juce::StringArray programNames (juce::AudioPluginInstance&);
 
-    // Loads a preset file (a state document) into the plug-in. Returns an error message or empty.
+    // Loads a preset file (a state document) into the plug-in as its state, as the editor
+    // loads one: a parameter the preset leaves out takes its default. Returns an error message
+    // or empty.
     static juce::String loadPreset (juce::AudioPluginInstance&, const juce::File& preset);
 
     struct Result

@@ -5,13 +5,16 @@ juce::String RenderOptions::usage()
     return "Usage:\n"
            "  lutora-render [options] <input.wav> <output.wav> [ParameterId=value ...]\n"
            "  lutora-render --write-demo <output.wav> [--seconds S] [--rate R]\n"
+           "                    (default 12 s at 48000 Hz, at most " + juce::String (maxDemoSeconds) + " s at "
+           + juce::String (maxDemoSampleRate) + " Hz)\n"
            "  lutora-render --list-parameters\n"
            "\n"
            "Renders a WAV file through the CA Lutora VST3 plug-in.\n"
            "  --plugin <path>   the .vst3 bundle to load (default: the one built beside this tool)\n"
-           "  --preset <file>   a CA Lutora preset (.xml) loaded before the parameters are set\n"
+           "  --preset <file>   a CA Lutora preset (.xml); settings given beside it override its values\n"
            "  --block <n>       host block size in frames (default 512)\n"
-           "  --tail <seconds>  silence rendered after the input, for echoes and reverb (default 2)\n"
+           "  --tail <seconds>  silence rendered after the input, for echoes and reverb\n"
+           "                    (default 2, at most " + juce::String (maxTailSeconds) + ")\n"
            "  ParameterId=value sets a parameter by its ID (or the name a host shows): a number,\n"
            "                    optionally with the parameter's unit (kHz for Hz, s for ms), a word\n"
            "                    it shows (Off, -oo, L 50), On/Off or a choice's name,\n"
@@ -89,8 +92,7 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
             const auto id = arg.upToFirstOccurrenceOf ("=", false, false).trim();
             if (id.isEmpty())
                 return "Parameter setting without an ID: " + arg;
-            parameters.set (id, arg.fromFirstOccurrenceOf ("=", false, false));
-            parameterOrder.addIfNotAlreadyThere (id);
+            parameters.emplace_back (id, arg.fromFirstOccurrenceOf ("=", false, false));
             continue;
         }
 
@@ -115,6 +117,25 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
 
     if (input == output)
         return "The output file must differ from the input file";
+
+    return {};
+}
+
+juce::String RenderOptions::limitProblem() const
+{
+    auto beyond = [] (const char* option, double value, double limit, const char* unit)
+    {
+        return juce::String (option) + " takes at most " + juce::String (limit) + " " + unit + ", got " + juce::String (value);
+    };
+
+    if (mode == Mode::render && tailSeconds > maxTailSeconds)
+        return beyond ("--tail", tailSeconds, maxTailSeconds, "seconds");
+
+    if (mode == Mode::writeDemo && demoSeconds > maxDemoSeconds)
+        return beyond ("--seconds", demoSeconds, maxDemoSeconds, "seconds");
+
+    if (mode == Mode::writeDemo && demoSampleRate > maxDemoSampleRate)
+        return beyond ("--rate", demoSampleRate, maxDemoSampleRate, "Hz");
 
     return {};
 }

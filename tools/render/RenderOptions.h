@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+#include <vector>
+
 // What the command line asked for. Parsing reports the first problem as text, for the user.
 struct RenderOptions
 {
@@ -12,14 +15,25 @@ struct RenderOptions
     juce::File preset;
     juce::File input;
     juce::File output;
-    juce::StringPairArray parameters;   // parameter ID -> value text, in the order given
-    juce::StringArray parameterOrder;
+    // Every ParameterId=value setting as given, name and value text, in the order given.
+    std::vector<std::pair<juce::String, juce::String>> parameters;
     int blockSize = 512;
     double tailSeconds = 2.0;
     double demoSeconds = 12.0;
     double demoSampleRate = 48000.0;
 
+    // The longest tail: long enough for any echo or reverb to die away, and a bound on the
+    // memory a render takes beyond its input's.
+    static constexpr double maxTailSeconds = 60.0;
+    // The longest demo phrase and its highest rate: an hour, as the longest input, at the
+    // highest rate a WAV file is written at.
+    static constexpr double maxDemoSeconds = 3600.0;
+    static constexpr double maxDemoSampleRate = 384000.0;
+
     static juce::String usage();
+
+    // The one-line refusal of a value beyond its limit, or empty.
+    juce::String limitProblem() const;
 
     // Returns an empty string on success, else the message to print.
     juce::String parse (const juce::StringArray& args);

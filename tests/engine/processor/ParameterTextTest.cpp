@@ -98,6 +98,11 @@ TEST_F (ParameterTextOnProcessor, ProductTextsParseToTheValuesTheyShow)
         { "DILow",         "-3.5 dB",    -3.5f },
         { "Comp",          "45 %",       45.0f },
         { "DelayTime",     "1e3",        1000.0f },
+        { "Blend",         "0.0000000000000000005e20",   50.0f },   // more figures than a double keeps
+        { "Blend",         "500000000000000000000e-19",  50.0f },
+        { "Blend",         "5e-4294967297",              0.0f },    // too small for a double: zero
+        { "pan",           "L 0.0000000000000000005e20", -0.5f },
+        { "MicPos",        "H0.0000000000000000006e20 B0.0000000000000000004e20", 0.4f },
         { "ModPower",      "On",         1.0f },
         { "ReverbPower",   "off",        0.0f },
         { "DelaySync",     "0",          0.0f },
@@ -131,7 +136,8 @@ TEST_F (ParameterTextOnProcessor, SwitchTextTakesTheIntegerPartOfANumberAsTheFra
 
 TEST_F (ParameterTextOnProcessor, UnreadableTextLeavesTheValueUnchanged)
 {
-    const char* texts[] { "nan", "NaN", "inf", "-inf", "", "   ", "abc", "dB", "1e99999" };
+    const char* texts[] { "nan", "NaN", "inf", "-inf", "", "   ", "abc", "dB", "1e99999",
+                          "5e4294967297", "1e2147483648", "-1e2147483648 dB", "L 5e4294967297" };
     const char* ids[] { "InLevel", "pan", "MicPos", "DIHighCut", "DINotchQ", "Comp", "ModPower", "GtType", "DelayNote" };
 
     for (auto* id : ids)
