@@ -114,6 +114,7 @@ private:
     juce::ModalComponentManager::Callback* answerCallback (void (Scanner::*onYes)());
     void checkFoldersAndScan();
     void startScan();
+    void setUpWhenModulesAreFree();
     void finishedScan();
     void mergeFound();
     void timerCallback() override;
