@@ -1,6 +1,7 @@
 #include "hosting/PluginListManager.h"
 
 #include "hosting/PluginScanShutdown.h"
+#include "hosting/PluginScanTurns.h"
 #include "platform/ModuleKeepAlive.h"
 #include "platform/ModulePin.h"
 
@@ -55,6 +56,7 @@ namespace
         bool findPluginTypesFor (juce::AudioPluginFormat& format, juce::OwnedArray<juce::PluginDescription>& result,
                                  const juce::String& fileOrIdentifier) override
         {
+            const juce::ScopedLock sl (OneModuleAtATimeFormat::moduleLoadingLock());
             const ModulePin pin (sharedObjectOf (fileOrIdentifier));
             format.findAllTypesForFile (result, fileOrIdentifier);
             PluginScanShutdown::pluginLookedInto();
@@ -79,9 +81,8 @@ struct PluginListManager::Scanner::Scan
         list.setCustomScanner (std::make_unique<PinningLookInto>());
     }
 
-    // Message thread, inside the module lock. The directory scanner takes every file the dead
-    // man's pedal names for one that crashed a scan; the pedal also names the file a scan thread
-    // of this process is inside, but only while the thread holds the lock.
+    // Message thread, between steps (PluginScanTurns). The directory scanner takes every file
+    // the dead man's pedal names for one that crashed a scan.
     void setUp()
     {
         directoryScanner = std::make_unique<juce::PluginDirectoryScanner> (list, scanFormat, juce::FileSearchPath(), true,
@@ -100,13 +101,11 @@ struct PluginListManager::Scanner::Scan
         auto more = false;
 
         {
-            // Inside the module lock with the directory scanner's bookkeeping (its failed files,
-            // its progress, the pedal that every scan of the process shares): no two threads
-            // touch it at once, and none but the one inside a plug-in leaves a name in the pedal.
-            const juce::ScopedLock sl (OneModuleAtATimeFormat::moduleLoadingLock());
+            const juce::ScopedLock sl (PluginScanTurns::stepLock());
 
-            if (PluginScanShutdown::currentRun() != startedInRun)
-                return false;   // the framework shut down meanwhile; the scan's result is dropped
+            // Cancelled, or the framework shuts down, while this thread waited for the lock.
+            if (stopping || PluginScanShutdown::currentRun() != startedInRun)
+                return false;
 
             more = directoryScanner->scanNextFile (true, name);
             progress.store (directoryScanner->getProgress());
@@ -125,8 +124,12 @@ struct PluginListManager::Scanner::Scan
 
     void runOnThread()
     {
-        while (! stopping && scanNextFile())
+        while (! stopping)
         {
+            PluginScanTurns::giveWayToTheMessageThread();
+
+            if (! scanNextFile())
+                break;
         }
 
         --runningThreads;
@@ -300,17 +303,19 @@ void PluginListManager::Scanner::startScan()
     progressWindow.enterModalState();
 
     PluginScanShutdown::placeAheadOfTheModuleCache();
-    setUpWhenModulesAreFree();
+    setUpBetweenSteps();
     startTimer (20);
 }
 
-void PluginListManager::Scanner::setUpWhenModulesAreFree()
+void PluginListManager::Scanner::setUpBetweenSteps()
 {
-    // The message thread only tries the lock: while a thread of an earlier scan is inside a
+    // The message thread only tries the lock: while a thread of another scan is inside a
     // plug-in, the set-up waits for a later turn.
-    auto& lock = OneModuleAtATimeFormat::moduleLoadingLock();
+    auto& lock = PluginScanTurns::stepLock();
+    const auto free = lock.tryEnter();
+    waitingForTurn.wait (! free);
 
-    if (! lock.tryEnter())
+    if (! free)
         return;
 
     scan->setUp();
@@ -394,19 +399,27 @@ void PluginListManager::Scanner::timerCallback()
 
     if (! scan->isSetUp)
     {
-        setUpWhenModulesAreFree();
+        setUpBetweenSteps();
     }
     else if (! onThreads && ! scan->allHandedOut)
     {
         // Scanning on this thread, which never waits for a scan thread of another panel.
         const juce::ScopedValueSetter<bool> guard (inTimer, true);
-        auto& lock = OneModuleAtATimeFormat::moduleLoadingLock();
+        auto& step = PluginScanTurns::stepLock();
+        auto& modules = OneModuleAtATimeFormat::moduleLoadingLock();
+        const auto free = step.tryEnter();
+        waitingForTurn.wait (! free);
 
-        if (lock.tryEnter())
+        if (free)
         {
-            scan->scanNextFile();
-            lock.exit();
-            startTimer (20);
+            if (modules.tryEnter())
+            {
+                scan->scanNextFile();
+                modules.exit();
+                startTimer (20);
+            }
+
+            step.exit();
         }
     }
 

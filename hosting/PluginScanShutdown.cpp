@@ -1,6 +1,8 @@
 #include "hosting/PluginScanShutdown.h"
 
-#include "hosting/OneModuleAtATimeFormat.h"
+#include "hosting/PluginScanTurns.h"
+
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 
@@ -13,7 +15,11 @@ namespace
 
     void waitForScansToLeavePlugins()
     {
-        auto& lock = OneModuleAtATimeFormat::moduleLoadingLock();
+        // First the run ends, so that a scan thread that takes the step lock from now on lets it
+        // go at once instead of going into another plug-in.
+        ++run;
+
+        auto& lock = PluginScanTurns::stepLock();
         const auto deadline = juce::Time::getMillisecondCounterHiRes() + waitMilliseconds;
         auto free = lock.tryEnter();
 
@@ -22,9 +28,6 @@ namespace
             juce::Thread::sleep (5);
             free = lock.tryEnter();
         }
-
-        // Inside the lock when it was had: the next scan thread to take it sees its run is over.
-        ++run;
 
         if (free)
             lock.exit();

@@ -4,11 +4,11 @@ namespace CA
 {
 // What a shutdown of the framework, as a host does when it closes our last instance, does to the
 // plug-in scans of this process. The framework's module cache lets every plug-in module go at
-// shutdown, unloading it, and a scan thread may be inside one. So, before the cache goes, the
-// shutdown waits up to waitMilliseconds for the module lock, which a scan thread holds while it
-// is inside a plug-in, and every scan started before stops at its next file. Past the bound the
-// shutdown goes on; the thread's own reference to the plug-in's shared object (ModulePin) keeps
-// the plug-in's code mapped until the thread has returned from it.
+// shutdown, unloading it, and a scan thread may be inside one. So, before the cache goes, every
+// scan started before stops at its next file, and the shutdown waits up to waitMilliseconds for
+// the scans' step lock (PluginScanTurns), which a scan thread holds while it is inside a
+// plug-in. Past the bound the shutdown goes on; the thread's own reference to the plug-in's
+// shared object (ModulePin) keeps the plug-in's code mapped until the thread has returned.
 namespace PluginScanShutdown
 {
     // How long a closing host waits for a plug-in being scanned.
