@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosting/OneModuleAtATimeFormat.h"
+#include "hosting/PluginScanTurns.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -114,6 +115,7 @@ private:
     juce::ModalComponentManager::Callback* answerCallback (void (Scanner::*onYes)());
     void checkFoldersAndScan();
     void startScan();
+    void setUpBetweenSteps();
     void finishedScan();
     void mergeFound();
     void timerCallback() override;
@@ -132,6 +134,7 @@ private:
     bool onThreads = false;
     int mergedTypes = 0;
     bool inTimer = false;
+    PluginScanTurns::Waiting waitingForTurn;   // while this thread waits for a step of its own
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Scanner)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Scanner)

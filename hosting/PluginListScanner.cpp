@@ -1,7 +1,11 @@
 #include "hosting/PluginListManager.h"
 
+#include "hosting/PluginScanShutdown.h"
+#include "hosting/PluginScanTurns.h"
 #include "platform/ModuleKeepAlive.h"
+#include "platform/ModulePin.h"
 
+#include <sys/utsname.h>
 #include <typeinfo>
 
 namespace CA
@@ -30,6 +34,35 @@ namespace
        #endif
         return {};
     }
+
+    // The shared object the framework loads for a VST3 bundle on this machine; none for other files.
+    juce::File sharedObjectOf (const juce::String& fileOrIdentifier)
+    {
+        const juce::File bundle (fileOrIdentifier);
+        utsname machine {};
+
+        if (! bundle.hasFileExtension (".vst3") || uname (&machine) != 0)
+            return {};
+
+        return bundle.getChildFile ("Contents").getChildFile (juce::String (machine.machine) + "-linux")
+                     .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+    }
+
+    // How the scan's list looks into a file: as the framework does, holding a reference of its
+    // own to the plug-in's shared object meanwhile, so that a framework shutdown that gives up
+    // waiting for this thread cannot unmap the code the thread is in.
+    struct PinningLookInto : juce::KnownPluginList::CustomScanner
+    {
+        bool findPluginTypesFor (juce::AudioPluginFormat& format, juce::OwnedArray<juce::PluginDescription>& result,
+                                 const juce::String& fileOrIdentifier) override
+        {
+            const juce::ScopedLock sl (OneModuleAtATimeFormat::moduleLoadingLock());
+            const ModulePin pin (sharedObjectOf (fileOrIdentifier));
+            format.findAllTypesForFile (result, fileOrIdentifier);
+            PluginScanShutdown::pluginLookedInto();
+            return true;   // a file is only taken for a crash through the dead man's pedal
+        }
+    };
 }
 
 // What the scan threads use, and all they use: the scanner and the threads share it, and the
@@ -37,26 +70,51 @@ namespace
 // still has everything it touches.
 struct PluginListManager::Scanner::Scan
 {
-    Scan (juce::AudioPluginFormat& formatToScan, const juce::StringArray& files, const juce::File& deadMansPedal, bool allowAsync)
+    Scan (juce::AudioPluginFormat& formatToScan, const juce::StringArray& filesToScan, const juce::File& deadMansPedalFile,
+          bool allowAsyncInstantiation)
         : ownFormat (ownCopyOf (formatToScan)),
           scanFormat (ownFormat != nullptr ? *ownFormat : formatToScan),
-          directoryScanner (list, scanFormat, {}, true, deadMansPedal, allowAsync)
+          files (filesToScan),
+          deadMansPedal (deadMansPedalFile),
+          allowAsync (allowAsyncInstantiation)
     {
-        directoryScanner.setFilesOrIdentifiersToScan (files);
+        list.setCustomScanner (std::make_unique<PinningLookInto>());
     }
 
-    // Any thread; one file per call. False once no file is left to hand out.
+    // Message thread, between steps (PluginScanTurns). The directory scanner takes every file
+    // the dead man's pedal names for one that crashed a scan.
+    void setUp()
+    {
+        directoryScanner = std::make_unique<juce::PluginDirectoryScanner> (list, scanFormat, juce::FileSearchPath(), true,
+                                                                           deadMansPedal, allowAsync);
+        directoryScanner->setFilesOrIdentifiersToScan (files);
+        isSetUp = true;
+
+        if (files.isEmpty())
+            allHandedOut = true;
+    }
+
+    // Any thread once set up; one file per call. False once no file is left to hand out.
     bool scanNextFile()
     {
         juce::String name;
-        const auto more = directoryScanner.scanNextFile (true, name);
+        auto more = false;
+
+        {
+            const juce::ScopedLock sl (PluginScanTurns::stepLock());
+
+            // Cancelled, or the framework shuts down, while this thread waited for the lock.
+            if (stopping || PluginScanShutdown::currentRun() != startedInRun)
+                return false;
+
+            more = directoryScanner->scanNextFile (true, name);
+            progress.store (directoryScanner->getProgress());
+        }
 
         {
             const juce::ScopedLock sl (nameLock);
             pluginBeingScanned = name;
         }
-
-        progress.store (directoryScanner.getProgress());
 
         if (! more)
             allHandedOut = true;
@@ -66,19 +124,29 @@ struct PluginListManager::Scanner::Scan
 
     void runOnThread()
     {
-        while (! stopping && scanNextFile())
+        while (! stopping)
         {
+            PluginScanTurns::giveWayToTheMessageThread();
+
+            if (! scanNextFile())
+                break;
         }
 
         --runningThreads;
     }
 
-    bool isComplete() const     { return allHandedOut && runningThreads == 0; }
+    // Message thread.
+    bool isComplete() const     { return isSetUp && allHandedOut && runningThreads == 0; }
 
     std::unique_ptr<juce::AudioPluginFormat> ownFormat;
     OneModuleAtATimeFormat scanFormat;   // what the scan loads modules through
+    const juce::StringArray files;
+    const juce::File deadMansPedal;
+    const bool allowAsync;
+    const int startedInRun = PluginScanShutdown::currentRun();
     juce::KnownPluginList list;          // what this scan found, merged into the panel's list
-    juce::PluginDirectoryScanner directoryScanner;
+    std::unique_ptr<juce::PluginDirectoryScanner> directoryScanner;
+    bool isSetUp = false;                // message thread
     juce::CriticalSection nameLock;
     juce::String pluginBeingScanned;
     std::atomic<double> progress { 0.0 };
@@ -234,8 +302,24 @@ void PluginListManager::Scanner::startScan()
     progressWindow.addProgressBarComponent (progress);
     progressWindow.enterModalState();
 
-    if (files.isEmpty())
-        scan->allHandedOut = true;
+    PluginScanShutdown::placeAheadOfTheModuleCache();
+    setUpBetweenSteps();
+    startTimer (20);
+}
+
+void PluginListManager::Scanner::setUpBetweenSteps()
+{
+    // The message thread only tries the lock: while a thread of another scan is inside a
+    // plug-in, the set-up waits for a later turn.
+    auto& lock = PluginScanTurns::stepLock();
+    const auto free = lock.tryEnter();
+    waitingForTurn.wait (! free);
+
+    if (! free)
+        return;
+
+    scan->setUp();
+    lock.exit();
 
     // A thread that outlives the host's unloading of our module must still return into it.
     if (numThreads > 0 && ! scan->allHandedOut && ModuleKeepAlive::keepLoaded())
@@ -256,8 +340,6 @@ void PluginListManager::Scanner::startScan()
             }
         }
     }
-
-    startTimer (20);
 }
 
 juce::String PluginListManager::Scanner::getPluginBeingScanned() const
@@ -298,7 +380,7 @@ void PluginListManager::Scanner::finishedScan()
 
         // A cancelled scan ends quietly; its threads stop after the file they are in.
         if (scan->isComplete())
-            failed = scan->directoryScanner.getFailedFiles();
+            failed = scan->directoryScanner->getFailedFiles();
         else
             scan->stopping = true;
 
@@ -313,17 +395,31 @@ void PluginListManager::Scanner::timerCallback()
     if (inTimer || scan == nullptr)
         return;
 
-    if (! onThreads && ! scan->allHandedOut)
+    PluginScanShutdown::placeAheadOfTheModuleCache();
+
+    if (! scan->isSetUp)
+    {
+        setUpBetweenSteps();
+    }
+    else if (! onThreads && ! scan->allHandedOut)
     {
         // Scanning on this thread, which never waits for a scan thread of another panel.
         const juce::ScopedValueSetter<bool> guard (inTimer, true);
-        auto& lock = OneModuleAtATimeFormat::moduleLoadingLock();
+        auto& step = PluginScanTurns::stepLock();
+        auto& modules = OneModuleAtATimeFormat::moduleLoadingLock();
+        const auto free = step.tryEnter();
+        waitingForTurn.wait (! free);
 
-        if (lock.tryEnter())
+        if (free)
         {
-            scan->scanNextFile();
-            lock.exit();
-            startTimer (20);
+            if (modules.tryEnter())
+            {
+                scan->scanNextFile();
+                modules.exit();
+                startTimer (20);
+            }
+
+            step.exit();
         }
     }
 

@@ -422,3 +422,37 @@ TEST_F (Scanning, FilesDroppedOnAnotherPanelWhileAScanThreadLooksIntoOtherPlugin
     EXPECT_TRUE (pumpUntil ([&] { return otherList.getNumTypes() == rounds; })) << otherList.getNumTypes() << " of " << rounds;
     EXPECT_EQ (list.getNumTypes(), rounds);
 }
+
+namespace
+{
+    struct ScanningFailuresOnThreads : Scanning, ::testing::WithParamInterface<int> {};
+}
+
+TEST_P (ScanningFailuresOnThreads, TheNoteNamesEveryFileThatFailedWhicheverThreadLookedIntoIt)
+{
+    // Nothing the format looks into holds a plug-in: the scan's threads fail file after file.
+    auto* format = new RecordingFormat ("Bare");
+    formats.addFormat (format);
+    makePanel (GetParam());
+
+    juce::StringArray files, names;
+    for (int i = 0; i < 48; ++i)
+    {
+        names.add ("Broken" + juce::String (i) + ".dll");
+        files.add ("/nowhere/" + names[i]);
+    }
+
+    panel->scanFor (*format, files);
+    ASSERT_TRUE (panel->getCurrentScanner()->hasPool());
+    ASSERT_TRUE (waitForScanEnd());
+
+    auto* report = dynamic_cast<juce::AlertWindow*> (topModal());
+    ASSERT_NE (report, nullptr);
+    auto shown = juce::StringArray::fromTokens (report->getDescription().fromFirstOccurrenceOf (":\n\n", false, false), ",", {});
+    shown.trim();
+    shown.sort (true);
+    names.sort (true);
+    EXPECT_EQ (shown.joinIntoString (", "), names.joinIntoString (", "));
+}
+
+INSTANTIATE_TEST_SUITE_P (Threads, ScanningFailuresOnThreads, ::testing::Values (2, 4));

@@ -95,7 +95,7 @@ private:
 // The factory of a plug-in that takes its time to start, as the test that scans it says: the
 // folder named by LUTORA_SLOW_PLUGIN_CONTROL may hold "delay" (milliseconds to take) and "hold"
 // (the factory does not return while it exists). The factory leaves "entered" there when it
-// starts, so the test knows a scan is inside it.
+// starts, so the test knows a scan is inside it, and "returned" as it returns.
 static void startAsTheTestSays()
 {
     const auto* control = std::getenv ("LUTORA_SLOW_PLUGIN_CONTROL");
@@ -109,6 +109,8 @@ static void startAsTheTestSays()
 
     while (folder.getChildFile ("hold").exists())
         juce::Thread::sleep (5);
+
+    folder.getChildFile ("returned").create();
 }
 #endif
 
