@@ -472,7 +472,9 @@ TEST_P (ScanningSynchronousCreation, OnTheMessageThreadTheOneModuleFormatMakesTh
     ASSERT_TRUE (MessagePump::until ([] { return moduleLockIsFree() && CA::ModuleWorkQueue::getNumWaiting() == 0; }, 10000));
 
     if (waiting != nullptr)
+    {
         EXPECT_TRUE (waiting->isSlotPending (0)) << "the queued load was served";
+    }
 
     instance = createNow (error);
     ASSERT_NE (instance, nullptr) << error;
