@@ -386,8 +386,11 @@ void PluginHostProcessor::makeSlotInstance (const juce::PluginDescription& descr
         // A processor gone before its plug-in arrived just lets the instance go.
         if (auto* self = weakThis.get())
         {
-            self->waitingLoads.end (slot, loadNumber);
+            // The load stands for the slot until the instance does.
             self->onHostedInstanceCreated (std::move (instance), error, slot, stateBase64);
+
+            if (auto* stillThere = weakThis.get())
+                stillThere->waitingLoads.end (slot, loadNumber);
         }
         else
             ModuleWorkQueue::letGo (std::move (instance));

@@ -20,8 +20,8 @@ namespace CA
 // inside the module-loading lock that every scan takes, but without ever waiting for it: while
 // a scan holds it, a slot waits for the scan (isSlotWaitingForScan) and instances let go wait
 // in the queue, outliving this processor if need be. A state saved while a slot's load waits
-// holds that load (WaitingSlotLoads). A derived processor that replaces a
-// running instance hands the old one to ModuleWorkQueue::letGo, never on the audio thread.
+// holds that load (WaitingSlotLoads). A derived processor that replaces a running instance
+// hands the old one to ModuleWorkQueue::letGo, never on the audio thread.
 class PluginHostProcessor : public PluginProcessor,
                             public juce::AudioProcessorListener
 {
