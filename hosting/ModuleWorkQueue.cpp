@@ -37,19 +37,38 @@ ModuleWorkQueue::~ModuleWorkQueue()
     clearSingletonInstance();
 }
 
-bool ModuleWorkQueue::run (std::function<void()> work)
+bool ModuleWorkQueue::runNowOrNot (const std::function<void()>& work)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto& queue = *getInstance();
     auto& lock = OneModuleAtATimeFormat::moduleLoadingLock();
 
-    if (queue.waiting.empty() && lock.tryEnter())
-    {
-        work();
-        lock.exit();
-        return true;
-    }
+    if (! queue.waiting.empty() || ! lock.tryEnter())
+        return false;
 
+    work();
+    lock.exit();
+    return true;
+}
+
+bool ModuleWorkQueue::wouldRunNow()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto& lock = OneModuleAtATimeFormat::moduleLoadingLock();
+
+    if (getNumWaiting() > 0 || ! lock.tryEnter())
+        return false;
+
+    lock.exit();
+    return true;
+}
+
+bool ModuleWorkQueue::run (std::function<void()> work)
+{
+    if (runNowOrNot (work))
+        return true;
+
+    auto& queue = *getInstance();
     queue.waiting.push_back (std::move (work));
 
     if (! queue.isTimerRunning())

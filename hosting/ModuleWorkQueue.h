@@ -23,6 +23,13 @@ public:
     // Message thread. True if the work ran now; false if it waits in the queue.
     static bool run (std::function<void()> work);
 
+    // Message thread. Runs the work now if the lock is free and nothing waits, and answers
+    // whether it ran; it never queues it. For a caller that cannot wait for the queue.
+    static bool runNowOrNot (const std::function<void()>& work);
+
+    // Message thread. True when work would run now: the lock is free and nothing waits.
+    static bool wouldRunNow();
+
     // Lets an object of a plug-in's module go as module work. From any thread but the audio
     // thread; off the message thread it is handed to the message thread first.
     template <typename Object>

@@ -2,6 +2,8 @@
 
 #include "hosting/ModuleWorkQueue.h"
 
+#include <utility>
+
 namespace CA
 {
 namespace
@@ -42,9 +44,41 @@ void OneModuleAtATimeFormat::createInstance (juce::AudioPluginFormat& format, co
     CreationAccess::create (format, description, rate, blockSize, std::move (callback));
 }
 
+bool OneModuleAtATimeFormat::requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription& description) const
+{
+    if (wrapped.requiresUnblockedMessageThreadDuringCreation (description))
+        return true;
+
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+
+    if (! ModuleWorkQueue::wouldRunNow())
+        return true;
+
+    synchronousCreationOf = &description;
+
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<OneModuleAtATimeFormat> (const_cast<OneModuleAtATimeFormat*> (this))]
+    {
+        if (auto* self = weakThis.get())
+            self->synchronousCreationOf = nullptr;
+    });
+
+    return false;
+}
+
 void OneModuleAtATimeFormat::createPluginInstance (const juce::PluginDescription& description, double rate, int blockSize,
                                                    PluginCreationCallback callback)
 {
+    // The framework's synchronous creation waits on this thread for the answer: a scan that took
+    // the lock since the question leaves only a refusal.
+    if (std::exchange (synchronousCreationOf, nullptr) == &description)
+    {
+        if (! ModuleWorkQueue::runNowOrNot ([&] { createInstance (wrapped, description, rate, blockSize, std::move (callback)); }))
+            callback (nullptr, busyMessage);
+
+        return;
+    }
+
     ModuleWorkQueue::run ([weakThis = juce::WeakReference<OneModuleAtATimeFormat> (this), description, rate, blockSize,
                            callback = std::move (callback)]() mutable
     {

@@ -26,10 +26,10 @@ public:
         return wrapped.searchPathsForPlugins (directories, recursive, allowAsync);
     }
     juce::FileSearchPath getDefaultLocationsToSearch() override                    { return wrapped.getDefaultLocationsToSearch(); }
-    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription& d) const override
-    {
-        return wrapped.requiresUnblockedMessageThreadDuringCreation (d);
-    }
+    // The framework's synchronous creation asks this on the message thread, then waits there for
+    // the plug-in: while a scan holds the lock or module work waits, the answer is yes, so that
+    // creation returns at once with an error instead of waiting for work only this thread runs.
+    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription& d) const override;
 
     // Held while any thread looks into a plug-in file, makes an instance from one, or makes,
     // deletes or lets go of what came from one (see ModuleWorkQueue). Scan threads wait for it;
@@ -44,12 +44,23 @@ public:
     static void createInstance (juce::AudioPluginFormat& format, const juce::PluginDescription& description,
                                 double rate, int blockSize, PluginCreationCallback callback);
 
+    // The answer to a synchronous creation that a scan overtook between the question and the
+    // creation.
+    static constexpr const char* busyMessage = "A plug-in scan is loading plug-ins: this plug-in can only be created asynchronously until it ends";
+
 private:
     // As module work: now when the lock is free, else once the scan that holds it lets it go.
+    // The framework's synchronous creation is made now or refused now.
     void createPluginInstance (const juce::PluginDescription& description, double rate, int blockSize,
                                PluginCreationCallback callback) override;
 
     juce::AudioPluginFormat& wrapped;
+
+    // The description that the framework's synchronous creation was just told it may make now.
+    // The framework asks and then creates with the same description object, in one call on the
+    // message thread; an asynchronous creation comes with a copy of its own. Cleared by the
+    // creation, and at the next turn of the message loop for a host that asked and did not create.
+    mutable const juce::PluginDescription* synchronousCreationOf = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OneModuleAtATimeFormat)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OneModuleAtATimeFormat)

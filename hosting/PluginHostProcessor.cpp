@@ -76,6 +76,7 @@ void PluginHostProcessor::initProcessor (bool addPowerParameter)
         set (slotFailed, false);
         set (slotPending, false);
         set (slotWaiting, false);
+        waitingLoads.forget (i);
 
         for (auto* owned : { &instances, &pendingInstances })
             if (auto* instance = (*owned)[i])
@@ -183,7 +184,11 @@ void PluginHostProcessor::prepareStateForSaving()
     const juce::ScopedValueSetter<bool> saving (savingSlots, true);
 
     for (int i = 0; i < instances.size(); ++i)
-        writeWithoutUndo (PluginSlotText::propertyIdForSlot (i), createPluginSlotText (i));
+    {
+        // A load that waits for its plug-in is what the user set up for the slot.
+        const auto waiting = waitingLoads.getWaitingText (i);
+        writeWithoutUndo (PluginSlotText::propertyIdForSlot (i), waiting.isNotEmpty() ? waiting : createPluginSlotText (i));
+    }
 }
 
 void PluginHostProcessor::writeWithoutUndo (const juce::String& propertyId, const juce::var& value)
@@ -333,24 +338,26 @@ void PluginHostProcessor::startSlotLoad (int slot, const juce::String& slotText)
     const auto block = getBlockSize() > 0 ? getBlockSize() : 512;
 
     // Made later on the message thread, as the framework's own asynchronous creation would.
+    const auto loadNumber = waitingLoads.begin (slot, slotText);
+
     juce::MessageManager::callAsync ([weakThis = juce::WeakReference<PluginHostProcessor> (this),
-                                      description = *known, rate, block, slot, state = parsed.stateBase64]
+                                      description = *known, rate, block, slot, state = parsed.stateBase64, loadNumber]
     {
         if (auto* self = weakThis.get())
-            self->createSlotInstance (description, rate, block, slot, state);
+            self->createSlotInstance (description, rate, block, slot, state, loadNumber);
     });
 }
 
 void PluginHostProcessor::createSlotInstance (const juce::PluginDescription& description, double rate, int block,
-                                              int slot, const juce::String& stateBase64)
+                                              int slot, const juce::String& stateBase64, int loadNumber)
 {
     // Module work: a scan thread may be opening another module meanwhile, in this plug-in or in
     // another copy of it in the same process, for as long as that plug-in takes.
     const auto madeNow = ModuleWorkQueue::run ([weakThis = juce::WeakReference<PluginHostProcessor> (this),
-                                                description, rate, block, slot, stateBase64]
+                                                description, rate, block, slot, stateBase64, loadNumber]
     {
         if (auto* self = weakThis.get())
-            self->makeSlotInstance (description, rate, block, slot, stateBase64);
+            self->makeSlotInstance (description, rate, block, slot, stateBase64, loadNumber);
     });
 
     if (! madeNow && juce::isPositiveAndBelow (slot, slotWaiting.size()))
@@ -363,7 +370,7 @@ void PluginHostProcessor::createSlotInstance (const juce::PluginDescription& des
 }
 
 void PluginHostProcessor::makeSlotInstance (const juce::PluginDescription& description, double rate, int block,
-                                            int slot, const juce::String& stateBase64)
+                                            int slot, const juce::String& stateBase64, int loadNumber)
 {
     if (juce::isPositiveAndBelow (slot, slotWaiting.size()) && slotWaiting[slot])
     {
@@ -373,12 +380,18 @@ void PluginHostProcessor::makeSlotInstance (const juce::PluginDescription& descr
             editor->endPluginWaiting();
     }
 
-    auto onCreated = [weakThis = juce::WeakReference<PluginHostProcessor> (this), slot, stateBase64]
+    auto onCreated = [weakThis = juce::WeakReference<PluginHostProcessor> (this), slot, stateBase64, loadNumber]
                      (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
     {
         // A processor gone before its plug-in arrived just lets the instance go.
         if (auto* self = weakThis.get())
+        {
+            // The load stands for the slot until the instance does.
             self->onHostedInstanceCreated (std::move (instance), error, slot, stateBase64);
+
+            if (auto* stillThere = weakThis.get())
+                stillThere->waitingLoads.end (slot, loadNumber);
+        }
         else
             ModuleWorkQueue::letGo (std::move (instance));
     };

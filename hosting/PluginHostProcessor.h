@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/processor/PluginProcessor.h"
+#include "hosting/WaitingSlotLoads.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,8 +19,9 @@ namespace CA
 // Instances are made, and let go, on the message thread as module work (ModuleWorkQueue),
 // inside the module-loading lock that every scan takes, but without ever waiting for it: while
 // a scan holds it, a slot waits for the scan (isSlotWaitingForScan) and instances let go wait
-// in the queue, outliving this processor if need be. A derived processor that replaces a
-// running instance hands the old one to ModuleWorkQueue::letGo, never on the audio thread.
+// in the queue, outliving this processor if need be. A state saved while a slot's load waits
+// holds that load (WaitingSlotLoads). A derived processor that replaces a running instance
+// hands the old one to ModuleWorkQueue::letGo, never on the audio thread.
 class PluginHostProcessor : public PluginProcessor,
                             public juce::AudioProcessorListener
 {
@@ -114,12 +116,14 @@ protected:
 private:
     // Message thread: makes the instance as module work, now or once a scan lets the lock go.
     void createSlotInstance (const juce::PluginDescription& description, double rate, int block,
-                             int slot, const juce::String& stateBase64);
+                             int slot, const juce::String& stateBase64, int loadNumber);
     // Module work: makes the instance and hands it to onHostedInstanceCreated.
     void makeSlotInstance (const juce::PluginDescription& description, double rate, int block,
-                           int slot, const juce::String& stateBase64);
+                           int slot, const juce::String& stateBase64, int loadNumber);
     bool hasRunningInstance() const;
     void writeWithoutUndo (const juce::String& propertyId, const juce::var& value);
+
+    WaitingSlotLoads waitingLoads;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginHostProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginHostProcessor)

@@ -108,7 +108,8 @@ namespace
         return true;
     }
 
-    struct ScanningFreeze : ::testing::TestWithParam<Case>
+    // A scan of the slow test plug-in, on a thread of its own, and the hosts that meet it.
+    struct SlowPluginScan : ::testing::Test
     {
         TemporaryHome home;
         juce::File control = home.root().getChildFile ("slow plug-in");
@@ -172,7 +173,27 @@ namespace
             host->knownPlugins.addType (maker);
             return host;
         }
+
+        // A host running the maker's plug-in in its slot, with the state given.
+        std::unique_ptr<SlotHost> makeRunningHost (const juce::String& stateBase64 = {}) const
+        {
+            auto host = makeHost();
+            host->extensionState.setValue (CA::PluginSlotText::propertyIdForSlot (0), slotTextFor (maker, stateBase64));
+            EXPECT_TRUE (pumpUntil ([&] { return host->isSlotPending (0); }));
+            host->installPendingInstances();
+            return host;
+        }
+
+        // A project saved with the maker's plug-in in its slot at the gain given.
+        juce::MemoryBlock savedStateWithTheMakersPluginAt (float gain) const
+        {
+            juce::MemoryBlock saved;
+            makeRunningHost (gainStateBase64 (gain))->getStateInformation (saved);
+            return saved;
+        }
     };
+
+    struct ScanningFreeze : SlowPluginScan, ::testing::WithParamInterface<Case> {};
 
     const Case cases[] = {
         { Action::loadSlot,     Factory::slow, "LoadIntoASlot_SlowFactory" },
@@ -197,19 +218,9 @@ TEST_P (ScanningFreeze, TheMessageThreadNeverWaitsForAPluginBeingScannedAndTheAc
 
     // What each action needs before the scan starts: a saved state with a slot, a host with a
     // running slot, a second panel over a list of its own.
-    juce::MemoryBlock savedState;
-    {
-        auto saving = makeHost();
-        saving->extensionState.setValue (CA::PluginSlotText::propertyIdForSlot (0), slotTextFor (maker, gainStateBase64 (1.5f)));
-        ASSERT_TRUE (pumpUntil ([&] { return saving->isSlotPending (0); }));
-        saving->installPendingInstances();
-        saving->getStateInformation (savedState);
-    }
-
-    auto running = makeHost();
-    running->extensionState.setValue (CA::PluginSlotText::propertyIdForSlot (0), slotTextFor (maker));
-    ASSERT_TRUE (pumpUntil ([&] { return running->isSlotPending (0); }));
-    running->installPendingInstances();
+    const auto savedState = savedStateWithTheMakersPluginAt (1.5f);
+    auto running = makeRunningHost();
+    ASSERT_NE (running->runningInstance (0), nullptr);
 
     juce::KnownPluginList otherList;
     CA::PluginListManager otherPanel (formats, otherList, home.root().getChildFile ("other pedal"), nullptr);
@@ -327,6 +338,201 @@ TEST_P (ScanningFreeze, TheMessageThreadNeverWaitsForAPluginBeingScannedAndTheAc
 
 INSTANTIATE_TEST_SUITE_P (Actions, ScanningFreeze, ::testing::ValuesIn (cases),
                           [] (const ::testing::TestParamInfo<Case>& param) { return std::string (param.param.name); });
+
+namespace
+{
+    // Ends the process, saying what hung, when a call on the message thread has not returned
+    // after a few seconds: what it waits for could only ever run on the thread it blocks.
+    class HangWatch
+    {
+    public:
+        explicit HangWatch (const char* whatToName)
+            : what (whatToName),
+              thread ([this]
+              {
+                  std::unique_lock<std::mutex> lock (mutex);
+
+                  if (! over.wait_for (lock, std::chrono::seconds (10), [this] { return returned; }))
+                  {
+                      std::cerr << what << " never returned" << std::endl;
+                      std::_Exit (1);
+                  }
+              })
+        {
+        }
+
+        ~HangWatch()
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                returned = true;
+            }
+            over.notify_all();
+            thread.join();
+        }
+
+    private:
+        const char* what;
+        std::mutex mutex;
+        std::condition_variable over;
+        bool returned = false;
+        std::thread thread;
+    };
+
+    // What keeps module work from running at once while the host asks for a plug-in.
+    enum class Busy { nothing, scanInsideAPlugin, workWaiting };
+
+    struct CreationCase
+    {
+        Busy busy;
+        const char* name;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const CreationCase& c) { return out << c.name; }
+
+    struct ScanningSynchronousCreation : SlowPluginScan, ::testing::WithParamInterface<CreationCase> {};
+
+    const CreationCase creationCases[] = {
+        { Busy::nothing,           "NoScan_MakesThePlugin" },
+        { Busy::scanInsideAPlugin, "AScanInsideAPlugin_RefusesAtOnce" },
+        { Busy::workWaiting,       "ModuleWorkWaiting_RefusesAtOnce" },
+    };
+
+    // A load queued in the module work while another thread held the lock, still waiting for
+    // the queue's turn once that thread has let the lock go.
+    std::unique_ptr<SlotHost> leaveALoadWaiting (const SlowPluginScan& scan)
+    {
+        auto& lock = CA::OneModuleAtATimeFormat::moduleLoadingLock();
+        std::atomic<bool> held { false }, done { false };
+        std::thread holder ([&]
+        {
+            const juce::ScopedLock sl (lock);
+            held = true;
+
+            while (! done)
+                juce::Thread::sleep (1);
+        });
+
+        while (! held)
+            juce::Thread::yield();
+
+        auto host = scan.makeHost();
+        host->extensionState.setValue (CA::PluginSlotText::propertyIdForSlot (0), slotTextFor (scan.maker));
+        EXPECT_TRUE (pumpUntil ([&] { return host->isSlotWaitingForScan (0); }));
+        done = true;
+        holder.join();
+        return host;
+    }
+}
+
+TEST_P (ScanningSynchronousCreation, OnTheMessageThreadTheOneModuleFormatMakesThePluginAtOnceOrRefusesAtOnce)
+{
+    const auto& c = GetParam();
+    juce::VST3PluginFormat vst3;
+    juce::AudioPluginFormatManager manager;
+    manager.addFormat (new CA::OneModuleAtATimeFormat (vst3));
+
+    const auto createNow = [&] (juce::String& error)
+    {
+        const HangWatch watch ("a synchronous creation on the message thread");
+        return manager.createPluginInstance (maker, 48000.0, 64, error);
+    };
+
+    std::unique_ptr<SlotHost> waiting;
+
+    if (c.busy == Busy::scanInsideAPlugin)
+        startScanInsideTheFactory (Factory::held);
+    else if (c.busy == Busy::workWaiting)
+        waiting = leaveALoadWaiting (*this);
+
+    ASSERT_EQ (CA::ModuleWorkQueue::getNumWaiting(), c.busy == Busy::workWaiting ? 1 : 0);
+
+    juce::String error;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    auto instance = createNow (error);
+    const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+    std::cout << "synchronous creation, " << c.name << ": " << juce::roundToInt (took) << " ms, \"" << error << "\"" << std::endl;
+
+    if (c.busy == Busy::nothing)
+    {
+        ASSERT_NE (instance, nullptr) << error;
+        EXPECT_EQ (instance->getPluginDescription().name, "CA Test Gain");
+    }
+    else
+    {
+        EXPECT_EQ (instance, nullptr);
+        EXPECT_TRUE (error.isNotEmpty()) << "the host is told why";
+        EXPECT_LT (took, gapLimitMilliseconds) << "refused at once";
+    }
+
+    CA::ModuleWorkQueue::letGo (std::move (instance));
+
+    // Once the scan is over and the queue served, the same call makes the plug-in again.
+    letTheFactoryReturn();
+    ASSERT_TRUE (MessagePump::until ([] { return moduleLockIsFree() && CA::ModuleWorkQueue::getNumWaiting() == 0; }, 10000));
+
+    if (waiting != nullptr)
+    {
+        EXPECT_TRUE (waiting->isSlotPending (0)) << "the queued load was served";
+    }
+
+    instance = createNow (error);
+    ASSERT_NE (instance, nullptr) << error;
+    CA::ModuleWorkQueue::letGo (std::move (instance));
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ScanningSynchronousCreation, ::testing::ValuesIn (creationCases),
+                          [] (const ::testing::TestParamInfo<CreationCase>& param) { return std::string (param.param.name); });
+
+namespace
+{
+    struct SaveCase
+    {
+        bool scanInsideAPlugin;
+        float runningGain;   // 0: a fresh host with an empty slot
+        const char* name;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const SaveCase& c) { return out << c.name; }
+
+    struct ScanningStateSave : SlowPluginScan, ::testing::WithParamInterface<SaveCase> {};
+
+    const SaveCase saveCases[] = {
+        { true,  0.0f, "FreshHost_AScanInsideAPlugin" },
+        { true,  0.5f, "HostRunningAtHalfGain_AScanInsideAPlugin" },
+        { false, 0.0f, "FreshHost_NoScan_InTheSameTurn" },
+        { false, 0.5f, "HostRunningAtHalfGain_NoScan_InTheSameTurn" },
+    };
+}
+
+TEST_P (ScanningStateSave, AStateSavedWhileTheSlotsLoadWaitsHoldsThatLoadWithItsPluginAndState)
+{
+    const auto& c = GetParam();
+    const auto project = savedStateWithTheMakersPluginAt (1.5f);
+    auto host = c.runningGain > 0.0f ? makeRunningHost (gainStateBase64 (c.runningGain)) : makeHost();
+
+    if (c.scanInsideAPlugin)
+        startScanInsideTheFactory (Factory::held);
+
+    // The host opens the project, then saves before the plug-in is there.
+    host->setStateInformation (project.getData(), (int) project.getSize());
+    ASSERT_FALSE (host->isSlotPending (0)) << "the load still waits";
+    juce::MemoryBlock saved;
+    host->getStateInformation (saved);
+
+    letTheFactoryReturn();
+    ASSERT_TRUE (MessagePump::until ([&] { return host->isSlotPending (0); }, 10000));
+
+    // What the user meets: the saved project, opened again, brings the plug-in at 1.5.
+    auto reopened = makeHost();
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+    ASSERT_TRUE (pumpUntil ([&] { return reopened->isSlotPending (0); })) << "the saved state lost the slot's plug-in";
+    EXPECT_EQ (reopened->getSlotDescription (0).name, "CA Test Gain");
+    EXPECT_NEAR (gainOf (*reopened->getSlotInstance (0)), 1.5f, 1.0e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ScanningStateSave, ::testing::ValuesIn (saveCases),
+                          [] (const ::testing::TestParamInfo<SaveCase>& param) { return std::string (param.param.name); });
 
 namespace
 {
