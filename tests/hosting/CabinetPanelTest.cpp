@@ -852,3 +852,79 @@ TEST_F (CabinetPanelTest, AChainedOggLoadsWhereItsLinksAgreeAndIsRefusedWhereThe
         ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
     }
 }
+
+namespace
+{
+    // An Ogg Vorbis file of `links` copies of one mono link of `frames` noise frames (JUCE's
+    // writer), each under a serial number of its own, as a chain's links are.
+    juce::File writeRepeatedLinks (const juce::File& file, int links, int frames)
+    {
+        juce::OggVorbisAudioFormat ogg;
+        const auto single = file.getSiblingFile ("Single.ogg");
+        if (! writeMono (ogg, single, noise (frames, 17), 16))
+            return {};
+
+        juce::MemoryBlock link;
+        single.loadFileAsData (link);
+        const auto pages = oggPages (link);
+        juce::MemoryOutputStream chain;
+
+        for (int i = 0; i < links; ++i)
+        {
+            for (const auto& p : pages)
+            {
+                auto* data = static_cast<juce::uint8*> (link.getData());
+                const auto serial = (juce::uint32) (1000 + i);
+                for (int b = 0; b < 4; ++b)
+                    data[p.start + 14 + (size_t) b] = (juce::uint8) (serial >> (8 * b));
+                ogg_page page { data + p.start, (long) p.headerSize, data + p.start + p.headerSize, (long) p.bodySize };
+                ogg_page_checksum_set (&page);
+            }
+            chain.write (link.getData(), link.getSize());
+        }
+
+        file.replaceWithData (chain.getData(), chain.getDataSize());
+        return file;
+    }
+}
+
+TEST_F (CabinetPanelTest, AChainOfThousandsOfTinyLinksIsRefusedWithTheMessageWhileOneOfFewerLongerLinksLoads)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    const auto stored = irPath();
+
+    // Each link's headers take some tens of kilobytes once unpacked, whatever audio it holds.
+    const struct { const char* name; int links, frames; bool loads; } cases[] = {
+        { "2,000 links of one frame", 2000, 1, false },
+        { "2,000 links of 64 frames", 2000, 64, false },
+        { "40 links of 4,800 frames", 40, 4800, true },
+        { "2 links of 64 frames", 2, 64, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeRepeatedLinks (folder.getChildFile (juce::String (c.links) + "x" + juce::String (c.frames) + ".ogg"),
+                                              c.links, c.frames);
+        ASSERT_TRUE (file.existsAsFile());
+
+        if (! c.loads)
+        {
+            expectRefusedKeeping (file, good, stored);
+            continue;
+        }
+
+        const auto alone = firstChannelAlone (folder.getChildFile ("Single.ogg"));
+        ASSERT_FALSE (alone.empty());
+        ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
+        const auto taps = graphTaps();
+        ASSERT_EQ (taps.size(), c.links * (int) alone.size());
+        int differing = 0;
+        for (int i = 0; i < taps.size(); ++i)
+            if (std::abs (taps[i] - alone[(size_t) i % alone.size()]) > 1.0e-6f)
+                ++differing;
+        EXPECT_EQ (differing, 0) << "of " << taps.size();
+        ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    }
+}
