@@ -81,7 +81,7 @@ OggChainSurvey::Result OggChainSurvey::survey (const juce::File& file, juce::int
     // Then every link's headers, until the count is more than `fits` allows.
     Result count = result;
     count.openedBytes = count.readBytes = 0;
-    juce::int64 keptByLinks = 0, tablesOfLinks = 0, largestDecoding = 0;
+    juce::int64 keptByLinks = 0, tablesOfLinks = 0, largestDecoding = 0, largestPacket = 0;
     ogg_stream_state stream;
     ogg_stream_init (&stream, 0);
     VorbisHeaderCost link;
@@ -89,7 +89,8 @@ OggChainSurvey::Result OggChainSurvey::survey (const juce::File& file, juce::int
 
     const auto judge = [&] (juce::int64 gathering)
     {
-        count.openedBytes = keptByLinks + link.keptBytes() + gathering;
+        // The stream keeps the room of the largest header packet it gathered.
+        count.openedBytes = keptByLinks + link.keptBytes() + juce::jmax (largestPacket, gathering);
         count.readBytes = tablesOfLinks + link.tablesBytes() + juce::jmax (largestDecoding, link.decodingBytes());
         return fitting = fits (count);
     };
@@ -114,10 +115,11 @@ OggChainSurvey::Result OggChainSurvey::survey (const juce::File& file, juce::int
         for (ogg_packet packet; reading && ogg_stream_packetout (&stream, &packet) == 1;)
         {
             link.addPacket (packet.packet, packet.bytes);
+            largestPacket = juce::jmax (largestPacket, (juce::int64) packet.bytes);
             reading = link.headerPacketsSeen() < 3;
         }
 
-        // A header packet still being gathered is held whole, here as in the decoder.
+        // A header packet is gathered whole, here as in the decoder.
         return judge (reading ? (juce::int64) stream.body_fill : 0);
     });
 

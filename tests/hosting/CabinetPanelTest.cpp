@@ -494,13 +494,13 @@ namespace
     // A file of `channels` (one vector each, all as long) at `rate` in `format`, as JUCE's writer
     // makes it.
     bool writeChannels (juce::AudioFormat& format, const juce::File& file, double rate,
-                        const std::vector<std::vector<float>>& channels, int bits)
+                        const std::vector<std::vector<float>>& channels, int bits, const juce::StringPairArray& metadata = {})
     {
         file.getParentDirectory().createDirectory();
         file.deleteFile();
         std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
         std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), rate, (unsigned int) channels.size(),
-                                                                                 bits, {}, 0));
+                                                                                 bits, metadata, 0));
         if (writer == nullptr)
             return false;
         stream.release();
@@ -856,12 +856,16 @@ TEST_F (CabinetPanelTest, AChainedOggLoadsWhereItsLinksAgreeAndIsRefusedWhereThe
 namespace
 {
     // An Ogg Vorbis file of `links` copies of one mono link of `frames` noise frames (JUCE's
-    // writer), each under a serial number of its own, as a chain's links are.
-    juce::File writeRepeatedLinks (const juce::File& file, int links, int frames)
+    // writer) with a title of `titleBytes`, each under a serial number of its own, as a chain's
+    // links are.
+    juce::File writeRepeatedLinks (const juce::File& file, int links, int frames, int titleBytes)
     {
         juce::OggVorbisAudioFormat ogg;
         const auto single = file.getSiblingFile ("Single.ogg");
-        if (! writeMono (ogg, single, noise (frames, 17), 16))
+        juce::StringPairArray metadata;
+        if (titleBytes > 0)
+            metadata.set (juce::OggVorbisAudioFormat::id3title, juce::String::repeatedString ("t", titleBytes));
+        if (! writeChannels (ogg, single, 48000.0, { noise (frames, 17) }, 16, metadata))
             return {};
 
         juce::MemoryBlock link;
@@ -888,25 +892,28 @@ namespace
     }
 }
 
-TEST_F (CabinetPanelTest, AChainOfThousandsOfTinyLinksIsRefusedWithTheMessageWhileOneOfFewerLongerLinksLoads)
+TEST_F (CabinetPanelTest, AnOggWhoseHeadersTakeFarMoreThanItsAudioIsRefusedWithTheMessage)
 {
     const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
     ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
     const auto stored = irPath();
 
-    // Each link's headers take some tens of kilobytes once unpacked, whatever audio it holds.
-    const struct { const char* name; int links, frames; bool loads; } cases[] = {
-        { "2,000 links of one frame", 2000, 1, false },
-        { "2,000 links of 64 frames", 2000, 64, false },
-        { "40 links of 4,800 frames", 40, 4800, true },
-        { "2 links of 64 frames", 2, 64, true },
+    // Each link's headers take some tens of kilobytes once unpacked, and more once it is read,
+    // whatever audio it holds; a comment is held as long as it is.
+    const struct { const char* name; int links, frames, titleBytes; bool loads; } cases[] = {
+        { "2,000 links of one frame", 2000, 1, 0, false },
+        { "2,000 links of 64 frames", 2000, 64, 0, false },
+        { "one link of a second, titled with 8 MB", 1, 48000, 8 << 20, false },
+        { "40 links of 4,800 frames", 40, 4800, 0, true },
+        { "2 links of 64 frames", 2, 64, 0, true },
+        { "one link of a second, titled with 64 kB", 1, 48000, 64 << 10, true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto file = writeRepeatedLinks (folder.getChildFile (juce::String (c.links) + "x" + juce::String (c.frames) + ".ogg"),
-                                              c.links, c.frames);
+        const auto name = juce::String (c.links) + "x" + juce::String (c.frames) + "t" + juce::String (c.titleBytes) + ".ogg";
+        const auto file = writeRepeatedLinks (folder.getChildFile (name), c.links, c.frames, c.titleBytes);
         ASSERT_TRUE (file.existsAsFile());
 
         if (! c.loads)
