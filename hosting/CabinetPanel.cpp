@@ -52,12 +52,17 @@ namespace
     // grows with the audio it holds (a response's own copies take some tens of bytes a frame),
     // so a chain of thousands of tiny links is refused unread.
     constexpr juce::int64 loadingBaseBytes = 4 << 20, loadingBytesPerFrame = 64;
+    // libvorbis sorts a codebook's codewords on the stack as it sets up decoding: a book ten
+    // times larger than libvorbis's own largest (6,561 codewords) is refused before it can
+    // overrun the message thread's stack.
+    constexpr juce::int64 maxCodebookEntries = 65536;
 
     bool loadingFitsItsAudio (juce::AudioFormatManager& formats, const juce::File& file)
     {
         const auto fits = [] (const OggChainSurvey::Result& count)
         {
-            return 2 * count.openedBytes + count.readBytes <= loadingBaseBytes + loadingBytesPerFrame * count.frames;
+            return 2 * count.openedBytes + count.readBytes <= loadingBaseBytes + loadingBytesPerFrame * count.frames
+                && count.largestCodebook <= maxCodebookEntries;
         };
 
         for (auto* format : formats)

@@ -92,6 +92,7 @@ OggChainSurvey::Result OggChainSurvey::survey (const juce::File& file, juce::int
         // The stream keeps the room of the largest header packet it gathered.
         count.openedBytes = keptByLinks + link.keptBytes() + juce::jmax (largestPacket, gathering);
         count.readBytes = tablesOfLinks + link.tablesBytes() + juce::jmax (largestDecoding, link.decodingBytes());
+        count.largestCodebook = juce::jmax (count.largestCodebook, link.largestCodebookEntries());
         return fitting = fits (count);
     };
 

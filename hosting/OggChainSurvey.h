@@ -19,6 +19,7 @@ public:
         juce::int64 frames = 0;         // as the links' last pages claim them, no more than the limit
         juce::int64 openedBytes = 0;    // kept by each reader that has the file open
         juce::int64 readBytes = 0;      // added by reading every link: their tables, one link's state
+        juce::int64 largestCodebook = 0;   // codewords in the largest codebook of any link
         bool fits = false;              // as `fits` judged the whole count
     };
 

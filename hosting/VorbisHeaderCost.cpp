@@ -202,6 +202,7 @@ void VorbisHeaderCost::addSetUp (const unsigned char* packet, long bytes)
         }
 
         kept += codebookRecordBytes + entries + 2 * allocationOverhead;
+        largestBook = juce::jmax (largestBook, (juce::int64) used);
         tables += decodeTablesPerBook + used * decodeTablesPerEntry;
 
         const auto mapType = bits.read (4);

@@ -23,13 +23,15 @@ public:
     // Held only while the link is read: one link decodes at a time.
     juce::int64 decodingBytes() const noexcept   { return decoding; }
     int headerPacketsSeen() const noexcept       { return packets; }
+    // Codewords in the largest codebook: libvorbis sorts them on the stack as it sets up decoding.
+    juce::int64 largestCodebookEntries() const noexcept   { return largestBook; }
 
 private:
     void addIdentification (const unsigned char* packet, long bytes);
     void addComments (const unsigned char* packet, long bytes);
     void addSetUp (const unsigned char* packet, long bytes);
 
-    juce::int64 kept = 0, tables = 0, decoding = 0;
+    juce::int64 kept = 0, tables = 0, decoding = 0, largestBook = 0;
     int packets = 0, channels = 0, longBlock = 0;
 };
 }
