@@ -1,6 +1,7 @@
 #include "hosting/CabinetPanel.h"
 
 #include "engine/processor/PluginProcessor.h"
+#include "hosting/OggChainSurvey.h"
 #include "hosting/ResponseFileDecoder.h"
 #include "hosting/UserIrElement.h"
 #include "ui/dialogs/FileChooserComponent.h"
@@ -43,6 +44,32 @@ namespace
         }
 
         return std::nullopt;
+    }
+
+    // Opening an Ogg Vorbis file keeps the unpacked headers of all its links until it is closed,
+    // JUCE's reader and the decoder each open it, and the decoder's reading leaves each link's
+    // decoding tables behind. A file is opened only where all that stays within a bound that
+    // grows with the audio it holds (a response's own copies take some tens of bytes a frame),
+    // so a chain of thousands of tiny links is refused unread.
+    constexpr juce::int64 loadingBaseBytes = 4 << 20, loadingBytesPerFrame = 64;
+    // libvorbis sorts a codebook's codewords on the stack as it sets up decoding: a book ten
+    // times larger than libvorbis's own largest (6,561 codewords) is refused before it can
+    // overrun the message thread's stack.
+    constexpr juce::int64 maxCodebookEntries = 65536;
+
+    bool loadingFitsItsAudio (juce::AudioFormatManager& formats, const juce::File& file)
+    {
+        const auto fits = [] (const OggChainSurvey::Result& count)
+        {
+            return 2 * count.openedBytes + count.readBytes <= loadingBaseBytes + loadingBytesPerFrame * count.frames
+                && count.largestCodebook <= maxCodebookEntries;
+        };
+
+        for (auto* format : formats)
+            if (dynamic_cast<juce::OggVorbisAudioFormat*> (format) != nullptr && format->canHandleFile (file))
+                return OggChainSurvey::survey (file, (juce::int64) UserIrElement::maxSamples + 1, fits).fits;
+
+        return true;
     }
 
     // The first channel of the frames the file really holds: a header's length is only a claim.
@@ -271,7 +298,6 @@ bool CabinetPanel::loadUserIr (const juce::String& path, bool restoring)
         return false;
 
     const juce::File file (path);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
     const auto refuse = [this, &path]
     {
@@ -279,6 +305,11 @@ bool CabinetPanel::loadUserIr (const juce::String& path, bool restoring)
         showMessage (unreadableIrMessage + path);
         return false;
     };
+
+    if (! loadingFitsItsAudio (formats, file))
+        return refuse();
+
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
     // A file no format can read, longer than a response is kept, or holding samples that are
     // not numbers leaves the current response where it is.

@@ -494,13 +494,13 @@ namespace
     // A file of `channels` (one vector each, all as long) at `rate` in `format`, as JUCE's writer
     // makes it.
     bool writeChannels (juce::AudioFormat& format, const juce::File& file, double rate,
-                        const std::vector<std::vector<float>>& channels, int bits)
+                        const std::vector<std::vector<float>>& channels, int bits, const juce::StringPairArray& metadata = {})
     {
         file.getParentDirectory().createDirectory();
         file.deleteFile();
         std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
         std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), rate, (unsigned int) channels.size(),
-                                                                                 bits, {}, 0));
+                                                                                 bits, metadata, 0));
         if (writer == nullptr)
             return false;
         stream.release();
@@ -849,6 +849,261 @@ TEST_F (CabinetPanelTest, AChainedOggLoadsWhereItsLinksAgreeAndIsRefusedWhereThe
                 ++differing;
         EXPECT_EQ (differing, 0) << "of " << taps.size();
         EXPECT_EQ (panel.graph.sampleRate, 48000.0);
+        ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    }
+}
+
+namespace
+{
+    // An Ogg Vorbis file of `links` copies of one mono link of `frames` noise frames (JUCE's
+    // writer) with a title of `titleBytes`, each under a serial number of its own, as a chain's
+    // links are.
+    juce::File writeRepeatedLinks (const juce::File& file, int links, int frames, int titleBytes)
+    {
+        juce::OggVorbisAudioFormat ogg;
+        const auto single = file.getSiblingFile ("Single.ogg");
+        juce::StringPairArray metadata;
+        if (titleBytes > 0)
+            metadata.set (juce::OggVorbisAudioFormat::id3title, juce::String::repeatedString ("t", titleBytes));
+        if (! writeChannels (ogg, single, 48000.0, { noise (frames, 17) }, 16, metadata))
+            return {};
+
+        juce::MemoryBlock link;
+        single.loadFileAsData (link);
+        const auto pages = oggPages (link);
+        juce::MemoryOutputStream chain;
+
+        for (int i = 0; i < links; ++i)
+        {
+            for (const auto& p : pages)
+            {
+                auto* data = static_cast<juce::uint8*> (link.getData());
+                const auto serial = (juce::uint32) (1000 + i);
+                for (int b = 0; b < 4; ++b)
+                    data[p.start + 14 + (size_t) b] = (juce::uint8) (serial >> (8 * b));
+                ogg_page page { data + p.start, (long) p.headerSize, data + p.start + p.headerSize, (long) p.bodySize };
+                ogg_page_checksum_set (&page);
+            }
+            chain.write (link.getData(), link.getSize());
+        }
+
+        file.replaceWithData (chain.getData(), chain.getDataSize());
+        return file;
+    }
+}
+
+TEST_F (CabinetPanelTest, AnOggWhoseHeadersTakeFarMoreThanItsAudioIsRefusedWithTheMessage)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    const auto stored = irPath();
+
+    // Each link's headers take some tens of kilobytes once unpacked, and more once it is read,
+    // whatever audio it holds; a comment is held as long as it is.
+    const struct { const char* name; int links, frames, titleBytes; bool loads; } cases[] = {
+        { "2,000 links of one frame", 2000, 1, 0, false },
+        { "2,000 links of 64 frames", 2000, 64, 0, false },
+        { "one link of a second, titled with 8 MB", 1, 48000, 8 << 20, false },
+        { "40 links of 4,800 frames", 40, 4800, 0, true },
+        { "2 links of 64 frames", 2, 64, 0, true },
+        { "one link of a second, titled with 64 kB", 1, 48000, 64 << 10, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto name = juce::String (c.links) + "x" + juce::String (c.frames) + "t" + juce::String (c.titleBytes) + ".ogg";
+        const auto file = writeRepeatedLinks (folder.getChildFile (name), c.links, c.frames, c.titleBytes);
+        ASSERT_TRUE (file.existsAsFile());
+
+        if (! c.loads)
+        {
+            expectRefusedKeeping (file, good, stored);
+            continue;
+        }
+
+        const auto alone = firstChannelAlone (folder.getChildFile ("Single.ogg"));
+        ASSERT_FALSE (alone.empty());
+        ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
+        const auto taps = graphTaps();
+        ASSERT_EQ (taps.size(), c.links * (int) alone.size());
+        int differing = 0;
+        for (int i = 0; i < taps.size(); ++i)
+            if (std::abs (taps[i] - alone[(size_t) i % alone.size()]) > 1.0e-6f)
+                ++differing;
+        EXPECT_EQ (differing, 0) << "of " << taps.size();
+        ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    }
+}
+
+namespace
+{
+    int bitsToHold (long value)
+    {
+        int bits = 0;
+        for (; value > 0; value >>= 1)
+            ++bits;
+        return bits;
+    }
+
+    // Reads past one codebook of a Vorbis set-up header (its layout in the Vorbis I format).
+    void passCodebook (oggpack_buffer& in)
+    {
+        oggpack_read (&in, 24);
+        const auto dim = oggpack_read (&in, 16), entries = oggpack_read (&in, 24);
+
+        if (oggpack_read (&in, 1) == 0)
+        {
+            const auto sparse = oggpack_read (&in, 1) == 1;
+            for (long i = 0; i < entries; ++i)
+                if (! sparse || oggpack_read (&in, 1) == 1)
+                    oggpack_read (&in, 5);
+        }
+        else
+        {
+            oggpack_read (&in, 5);
+            for (long i = 0; i < entries;)
+                i += oggpack_read (&in, bitsToHold (entries - i));
+        }
+
+        if (const auto mapType = oggpack_read (&in, 4); mapType == 1 || mapType == 2)
+        {
+            oggpack_read (&in, 32);
+            oggpack_read (&in, 32);
+            const auto valueBits = (int) oggpack_read (&in, 4) + 1;
+            oggpack_read (&in, 1);
+            long values = mapType == 2 ? entries * dim : 1;
+            while (mapType == 1 && std::pow ((double) values + 1.0, (double) dim) <= (double) entries)
+                ++values;
+            for (long i = 0; i < values; ++i)
+                oggpack_read (&in, valueBits);
+        }
+    }
+
+    void copyBits (oggpack_buffer& in, oggpack_buffer& out, long bits)
+    {
+        for (long i = 0; i < bits; ++i)
+            oggpack_write (&out, (unsigned long) oggpack_read (&in, 1), 1);
+    }
+
+    // A set-up header with one more codebook after the others, which nothing uses: 2^log2
+    // codewords all `log2` bits long, a complete code in a dozen bytes.
+    std::vector<unsigned char> withUnusedCodebook (const std::vector<unsigned char>& setUp, int log2)
+    {
+        auto* bytes = const_cast<unsigned char*> (setUp.data());
+        oggpack_buffer in, out;
+        oggpack_readinit (&in, bytes, (int) setUp.size());
+        oggpack_writeinit (&out);
+        copyBits (in, out, 7 * 8);   // type and "vorbis"
+        const auto books = oggpack_read (&in, 8) + 1;
+        oggpack_write (&out, (unsigned long) books, 8);   // counted from zero: one more
+        const auto first = oggpack_bits (&in);
+        for (long i = 0; i < books; ++i)
+            passCodebook (in);
+        const auto end = oggpack_bits (&in);
+
+        oggpack_readinit (&in, bytes, (int) setUp.size());
+        oggpack_adv (&in, (int) first);
+        copyBits (in, out, end - first);
+        const auto entries = 1ul << log2;
+        oggpack_write (&out, 0x564342, 24);
+        oggpack_write (&out, 1, 16);                       // one dimension
+        oggpack_write (&out, entries, 24);
+        oggpack_write (&out, 1, 1);                        // lengths in order
+        oggpack_write (&out, (unsigned long) log2 - 1, 5); // the first length, less one
+        oggpack_write (&out, entries, bitsToHold ((long) entries));
+        oggpack_write (&out, 0, 4);                        // no values
+        copyBits (in, out, (long) setUp.size() * 8 - end);
+
+        std::vector<unsigned char> result (oggpack_get_buffer (&out), oggpack_get_buffer (&out) + oggpack_bytes (&out));
+        oggpack_writeclear (&out);
+        return result;
+    }
+
+    // A mono Ogg Vorbis file of `frames` noise frames (JUCE's writer) whose set-up header
+    // holds one more codebook of 2^log2 codewords.
+    juce::File writeWithUnusedCodebook (const juce::File& file, int frames, int log2)
+    {
+        juce::OggVorbisAudioFormat ogg;
+        if (! writeMono (ogg, file, noise (frames, 23), 16))
+            return {};
+
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        auto* data = static_cast<unsigned char*> (bytes.getData());
+        ogg_stream_state original;
+        ogg_stream_init (&original, (int) juce::ByteOrder::littleEndianInt (data + 14));
+        std::vector<std::vector<unsigned char>> headers;
+        size_t audioStart = 0;
+
+        for (const auto& p : oggPages (bytes))
+        {
+            ogg_page page { data + p.start, (long) p.headerSize, data + p.start + p.headerSize, (long) p.bodySize };
+            ogg_stream_pagein (&original, &page);
+            for (ogg_packet packet; headers.size() < 3 && ogg_stream_packetout (&original, &packet) == 1;)
+                headers.emplace_back (packet.packet, packet.packet + packet.bytes);
+            if (headers.size() == 3)
+            {
+                audioStart = p.start + p.headerSize + p.bodySize;
+                break;
+            }
+        }
+
+        if (headers.size() < 3)
+            return {};
+
+        headers[2] = withUnusedCodebook (headers[2], log2);
+        // The headers paged as JUCE's writer pages them, so the audio pages follow in sequence.
+        ogg_stream_state rewritten;
+        ogg_stream_init (&rewritten, original.serialno);
+        juce::MemoryOutputStream out;
+
+        for (size_t i = 0; i < headers.size(); ++i)
+        {
+            ogg_packet packet { headers[i].data(), (long) headers[i].size(), i == 0 ? 1 : 0, 0, 0, (ogg_int64_t) i };
+            ogg_stream_packetin (&rewritten, &packet);
+        }
+
+        for (ogg_page page; ogg_stream_flush (&rewritten, &page) != 0;)
+        {
+            out.write (page.header, (size_t) page.header_len);
+            out.write (page.body, (size_t) page.body_len);
+        }
+
+        out.write (data + audioStart, bytes.getSize() - audioStart);
+        ogg_stream_clear (&original);
+        ogg_stream_clear (&rewritten);
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    }
+}
+
+TEST_F (CabinetPanelTest, AnOggWithACodebookFarLargerThanEncodersWriteIsRefusedWithTheMessage)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    const auto stored = irPath();
+
+    // 20 s of audio allow the tables of a large book; its decoder's set-up would not survive it.
+    const struct { const char* name; int log2; bool loads; } cases[] = {
+        { "20 s with a book of 4,096 codewords", 12, true },
+        { "20 s with a book of 4,194,304 codewords", 22, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeWithUnusedCodebook (folder.getChildFile ("Book" + juce::String (c.log2) + ".ogg"), 20 * 48000, c.log2);
+        ASSERT_TRUE (file.existsAsFile());
+
+        if (! c.loads)
+        {
+            expectRefusedKeeping (file, good, stored);
+            continue;
+        }
+
+        ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
+        EXPECT_EQ (graphTaps().size(), 20 * 48000);
         ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
     }
 }
