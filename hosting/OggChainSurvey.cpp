@@ -55,12 +55,23 @@ OggChainSurvey::Result OggChainSurvey::survey (const juce::File& file, juce::int
     Result result;
 
     // First the frames, from each link's granule positions, as what is allowed grows with them.
+    // A link's streams all begin on its first pages: where a second begins before the first
+    // goes on, the link holds more than one stream, which the count does not follow, so such a
+    // file is not vouched for.
     {
         long serial = 0;
         juce::int64 linkFrames = 0;
+        auto previousBegan = false, severalStreams = false;
 
         forEachPage (file, [&] (ogg_page& page)
         {
+            const auto began = ogg_page_bos (&page) != 0;
+            severalStreams = began && previousBegan;
+            previousBegan = began;
+
+            if (severalStreams)
+                return false;
+
             if (beginsVorbisStream (page))
             {
                 result.frames = juce::jmin (frameLimit, result.frames + linkFrames);
@@ -76,6 +87,9 @@ OggChainSurvey::Result OggChainSurvey::survey (const juce::File& file, juce::int
         });
 
         result.frames = juce::jmin (frameLimit, result.frames + linkFrames);
+
+        if (severalStreams)
+            return result;
     }
 
     // Then every link's headers, until the count is more than `fits` allows.

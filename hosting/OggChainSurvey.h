@@ -20,7 +20,7 @@ public:
         juce::int64 openedBytes = 0;    // kept by each reader that has the file open
         juce::int64 readBytes = 0;      // added by reading every link: their tables, one link's state
         juce::int64 largestCodebook = 0;   // codewords in the largest codebook of any link
-        bool fits = false;              // as `fits` judged the whole count
+        bool fits = false;              // as `fits` judged the whole count; false where a link holds several streams
     };
 
     // `fits` judges the count as it grows (the frames come first); the survey stops reading

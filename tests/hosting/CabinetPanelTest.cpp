@@ -890,6 +890,54 @@ namespace
         file.replaceWithData (chain.getData(), chain.getDataSize());
         return file;
     }
+
+    // An Ogg file of one link in which two mono Vorbis streams of `frames` noise frames (JUCE's
+    // writer) begin together: the first titled with `titleBytes`, the second not. Both first
+    // pages come first, then the first stream's other pages, then the second's.
+    juce::File writeTwoStreamsBeginningTogether (const juce::File& file, int frames, int titleBytes)
+    {
+        juce::OggVorbisAudioFormat ogg;
+        juce::MemoryBlock streams[2];
+        std::vector<OggPage> pages[2];
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto single = file.getSiblingFile ("Stream" + juce::String (i) + ".ogg");
+            juce::StringPairArray metadata;
+            if (i == 0)
+                metadata.set (juce::OggVorbisAudioFormat::id3title, juce::String::repeatedString ("t", titleBytes));
+            if (! writeChannels (ogg, single, 48000.0, { noise (frames, 17 + i) }, 16, metadata))
+                return {};
+            single.loadFileAsData (streams[i]);
+            pages[i] = oggPages (streams[i]);
+            if (pages[i].size() < 2)
+                return {};
+
+            auto* data = static_cast<juce::uint8*> (streams[i].getData());
+            for (const auto& p : pages[i])
+            {
+                const auto serial = (juce::uint32) (2000 + i);
+                for (int b = 0; b < 4; ++b)
+                    data[p.start + 14 + (size_t) b] = (juce::uint8) (serial >> (8 * b));
+                ogg_page page { data + p.start, (long) p.headerSize, data + p.start + p.headerSize, (long) p.bodySize };
+                ogg_page_checksum_set (&page);
+            }
+        }
+
+        juce::MemoryOutputStream link;
+        const auto writePage = [&] (int stream, const OggPage& p)
+        {
+            link.write (static_cast<const char*> (streams[stream].getData()) + p.start, p.headerSize + p.bodySize);
+        };
+        writePage (0, pages[0].front());
+        writePage (1, pages[1].front());
+        for (int i = 0; i < 2; ++i)
+            for (size_t p = 1; p < pages[i].size(); ++p)
+                writePage (i, pages[i][p]);
+
+        file.replaceWithData (link.getData(), link.getDataSize());
+        return file;
+    }
 }
 
 TEST_F (CabinetPanelTest, AnOggWhoseHeadersTakeFarMoreThanItsAudioIsRefusedWithTheMessage)
@@ -900,10 +948,12 @@ TEST_F (CabinetPanelTest, AnOggWhoseHeadersTakeFarMoreThanItsAudioIsRefusedWithT
 
     // Each link's headers take some tens of kilobytes once unpacked, and more once it is read,
     // whatever audio it holds; a comment is held as long as it is.
-    const struct { const char* name; int links, frames, titleBytes; bool loads; } cases[] = {
+    // Where two streams begin together in one link, the decoder reads the first one.
+    const struct { const char* name; int links, frames, titleBytes; bool loads, together = false; } cases[] = {
         { "2,000 links of one frame", 2000, 1, 0, false },
         { "2,000 links of 64 frames", 2000, 64, 0, false },
         { "one link of a second, titled with 8 MB", 1, 48000, 8 << 20, false },
+        { "two streams of a second beginning together, the first titled with 8 MB", 1, 48000, 8 << 20, false, true },
         { "40 links of 4,800 frames", 40, 4800, 0, true },
         { "2 links of 64 frames", 2, 64, 0, true },
         { "one link of a second, titled with 64 kB", 1, 48000, 64 << 10, true },
@@ -913,7 +963,8 @@ TEST_F (CabinetPanelTest, AnOggWhoseHeadersTakeFarMoreThanItsAudioIsRefusedWithT
     {
         SCOPED_TRACE (c.name);
         const auto name = juce::String (c.links) + "x" + juce::String (c.frames) + "t" + juce::String (c.titleBytes) + ".ogg";
-        const auto file = writeRepeatedLinks (folder.getChildFile (name), c.links, c.frames, c.titleBytes);
+        const auto file = c.together ? writeTwoStreamsBeginningTogether (folder.getChildFile ("Together" + name), c.frames, c.titleBytes)
+                                     : writeRepeatedLinks (folder.getChildFile (name), c.links, c.frames, c.titleBytes);
         ASSERT_TRUE (file.existsAsFile());
 
         if (! c.loads)
