@@ -10,6 +10,8 @@
 #include <string_view>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace
 {
     struct Run
@@ -501,4 +503,148 @@ TEST_F (Renderer, ALengthBeyondItsLimitIsRefusedInOneLineAndTheHelpNamesTheLimit
     const auto help = runRenderer ({ "--help" }).output;
     EXPECT_TRUE (help.contains ("at most 60)")) << help;
     EXPECT_TRUE (help.contains ("at most 3600 s at 384000 Hz")) << help;
+}
+
+TEST_F (Renderer, APresetThatCannotBeReadWhole)
+{
+    const auto deep = folder.getChildFile ("deep.xml");
+    deep.replaceWithText ("<Lutora>" + juce::String::repeatedString ("<a>", 50000)
+                          + juce::String::repeatedString ("</a>", 50000) + "</Lutora>");
+    const auto deepInQuotes = folder.getChildFile ("quoted.xml");
+    deepInQuotes.replaceWithText ("<Lutora>" + juce::String::repeatedString ("<a b=\"/>\">", 50000)
+                                  + juce::String::repeatedString ("</a>", 50000) + "</Lutora>");
+    const auto large = folder.getChildFile ("large.xml");
+    large.replaceWithText ("<Lutora>" + juce::String::repeatedString (" ", 1 << 20) + "</Lutora>");
+    // Beside the folder, whose files are all read to compare them.
+    const auto fifo = folder.getSiblingFile (folder.getFileName() + "-fifo.xml");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    struct Remove { juce::File file; ~Remove() { file.deleteFile(); } } removeFifo { fifo };
+    folder.getChildFile ("folder.xml").createDirectory();
+
+    auto withValue = [this] (const char* name, const char* value)
+    {
+        const auto file = folder.getChildFile (name);
+        file.replaceWithText ("<Lutora><PARAM id=\"InLevel\" value=\"-6\"/><PARAM id=\"Blend\" value=\""
+                              + juce::String (value) + "\"/></Lutora>");
+        return file;
+    };
+
+    struct Case { juce::File preset; const char* message; };
+    const Case cases[] = {
+        { deep,                                    "Preset nests deeper than 64 elements: " },
+        { deepInQuotes,                            "Preset nests deeper than 64 elements: " },
+        { large,                                   "Preset is larger than 1048576 bytes: " },
+        { juce::File ("/dev/zero"),                "Preset is not a regular file: " },
+        { fifo,                                    "Preset is not a regular file: " },
+        { folder.getChildFile ("folder.xml"),      "Preset is not a regular file: " },
+        { withValue ("huge.xml", "5e4294967297"),  "Preset value for Blend is not a number: \"5e4294967297\" in " },
+        { withValue ("float.xml", "1e39"),         "Preset value for Blend is not a number: \"1e39\" in " },
+        { withValue ("word.xml", "abc"),           "Preset value for Blend is not a number: \"abc\" in " },
+        { withValue ("tail.xml", "50 %"),          "Preset value for Blend is not a number: \"50 %\" in " },
+    };
+
+    const auto out = folder.getChildFile ("out.wav");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset.getFileName());
+        const auto before = contentsOf (folder);
+        const auto run = runRenderer ({ "--preset", c.preset.getFullPathName(), "--tail", "0.1",
+                                        input.getFullPathName(), out.getFullPathName() });
+
+        EXPECT_EQ (run.exitCode, 1) << run.output.substring (0, 300);
+        EXPECT_EQ (run.output.trim(), "lutora-render: " + juce::String (c.message) + c.preset.getFullPathName())
+            << run.output.substring (0, 300);
+        EXPECT_EQ (contentsOf (folder), before) << "nothing is written";
+    }
+}
+
+TEST_F (Renderer, APresetsNumbersAreReadAsTheArgumentsReadThem)
+{
+    struct Case { const char* value; const char* sameAs; };
+    const Case cases[] = {
+        { "0.0000000000000000005e20",  "Blend=50" },
+        { "500000000000000000000e-19", "Blend=50" },
+        { "5e-4294967297",             "Blend=0" },
+        { " 20 ",                      "Blend=20" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto preset = folder.getChildFile ("preset.xml");
+        preset.replaceWithText ("<Lutora><PARAM id=\"Blend\" value=\"" + juce::String (c.value) + "\"/></Lutora>");
+        EXPECT_EQ (renderBytes ({ "--preset", preset.getFullPathName() }), renderBytes ({ c.sameAs })) << c.value;
+    }
+
+    EXPECT_NE (renderBytes ({ "Blend=50" }), renderBytes ({ "Blend=0" }));
+}
+
+TEST_F (Renderer, TheBlockSizeIsAWholeNumberInItsRangeAndRendersTheSameEveryTime)
+{
+    const auto out = folder.getChildFile ("out.wav").getFullPathName();
+
+    for (const auto* block : { "0.5", "1.5", "99999999999999999999", "65537", "0", "1e3" })
+    {
+        const auto before = contentsOf (folder);
+        const auto run = runRenderer ({ "--block", block, input.getFullPathName(), out });
+
+        EXPECT_EQ (run.exitCode, 2) << block << ": " << run.output;
+        EXPECT_TRUE (run.output.startsWith ("lutora-render: ")
+                     && (run.output.contains ("--block takes a whole number from 1 to 65536, got " + juce::String (block))
+                         || run.output.contains ("Expected a positive number after --block")))
+            << block << ": " << run.output;
+        EXPECT_EQ (contentsOf (folder), before) << block << ": nothing is written";
+    }
+
+    EXPECT_EQ (renderBytes ({ "--block", "512.0" }), renderBytes ({}));
+
+    const auto first = renderBytes ({ "--block", "65536" });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (renderBytes ({ "--block", "65536" }), first) << "render " << i + 2;
+}
+
+TEST_F (Renderer, TheOutputIsNeitherThePresetNorAFolder)
+{
+    const auto preset = folder.getChildFile ("mine.xml");
+    preset.replaceWithText ("<Lutora><PARAM id=\"Blend\" value=\"20\"/></Lutora>");
+    folder.getChildFile ("folder").createDirectory();
+    const auto in = input.getFullPathName();
+
+    struct Case { juce::StringArray arguments; const char* message; };
+    const Case cases[] = {
+        { { "--preset", preset.getFullPathName(), in, preset.getFullPathName() }, "The output file must differ from the preset" },
+        { { in, folder.getFullPathName() + "/newdir/" },                          "Output is a folder, not a file" },
+        { { in, folder.getFullPathName() + "/folder" },                           "Output is a folder, not a file" },
+        { { "--write-demo", folder.getFullPathName() + "/newdir/" },              "Output is a folder, not a file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto given = c.arguments.joinIntoString (" ");
+        const auto before = contentsOf (folder);
+        const auto run = runRenderer (c.arguments);
+
+        EXPECT_EQ (run.exitCode, 2) << given << ": " << run.output;
+        EXPECT_TRUE (run.output.startsWith ("lutora-render: " + juce::String (c.message))) << given << ": " << run.output;
+        EXPECT_EQ (contentsOf (folder), before) << given << ": nothing is written";
+    }
+}
+
+TEST_F (Renderer, AReplacedOutputKeepsItsModeAndANewOneTakesTheUmask)
+{
+    struct Umask
+    {
+        mode_t previous = ::umask (0);
+        ~Umask() { ::umask (previous); }
+    } noMask;
+
+    const auto out = folder.getChildFile ("out.wav");
+    auto modeOf = [] (const juce::File& f) { struct stat s {}; ::stat (f.getFullPathName().toRawUTF8(), &s); return s.st_mode & 07777; };
+
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), out.getFullPathName(), "--tail", "0.1" }).exitCode, 0);
+    EXPECT_EQ (modeOf (out), 0666u) << "a new output";
+
+    ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), out.getFullPathName(), "--tail", "0.1" }).exitCode, 0);
+    EXPECT_EQ (modeOf (out), 0600u) << "a replaced private output";
 }

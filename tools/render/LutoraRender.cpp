@@ -108,7 +108,8 @@ namespace
         return 0;
     }
 
-    int render (const RenderOptions& options, const std::vector<ParameterArguments::Setting>& settings)
+    int render (const RenderOptions& options, const std::vector<ParameterArguments::Setting>& settings,
+                const juce::XmlElement* preset)
     {
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
@@ -138,17 +139,13 @@ namespace
         if (! reader->read (&input, 0, input.getNumSamples(), 0, true, true))
             return fail ("Reading the input failed: " + options.input.getFullPathName());
 
-        if (options.output.isDirectory())
-            return fail ("Output is a folder, not a file: " + options.output.getFullPathName());
-
         juce::String error;
         auto plugin = PluginRenderer::load (options.plugin, sampleRate, options.blockSize, error);
         if (plugin == nullptr)
             return fail (error);
 
-        if (options.preset != juce::File())
-            if (auto message = PluginRenderer::loadPreset (*plugin, options.preset); message.isNotEmpty())
-                return fail (message);
+        if (preset != nullptr)
+            PluginRenderer::loadPreset (*plugin, *preset);
 
         if (const auto code = applySettings (*plugin, settings); code != 0)
             return code;
@@ -237,5 +234,11 @@ int main (int argc, char** argv)
     if (const auto problem = ParameterArguments::readAll (options.parameters, settings); problem.isNotEmpty())
         return fail (problem, badArgument);
 
-    return render (options, settings);
+    std::unique_ptr<juce::XmlElement> preset;
+
+    if (options.preset != juce::File())
+        if (const auto problem = PluginRenderer::readPreset (options.preset, preset); problem.isNotEmpty())
+            return fail (problem);
+
+    return render (options, settings, preset.get());
 }

@@ -9,8 +9,8 @@
 
 namespace
 {
-    // As a plain new file is made: read and write for the owner, read for others, less the umask.
-    constexpr mode_t newFileMode = 0644;
+    // As a plain new file is made: read and write for everyone, less the umask.
+    constexpr mode_t newFileMode = 0666;
     constexpr int namesToTry = 100;
 }
 
@@ -61,6 +61,15 @@ juce::String OutputFile::create()
     }
 
     if (descriptor < 0)
+    {
+        removeWhatWasMade();
+        return cannotWrite;
+    }
+
+    // A file that replaces the user's keeps who may read and write it.
+    struct stat existing {};
+    if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode)
+        && ::fchmod (descriptor, existing.st_mode & 0777) != 0)
     {
         removeWhatWasMade();
         return cannotWrite;

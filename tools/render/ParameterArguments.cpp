@@ -57,8 +57,9 @@ namespace
 
     std::u32string lowerCaseCharacters (const juce::String& s)
     {
+        const auto lowered = s.toLowerCase();
         std::u32string characters;
-        for (auto p = s.toLowerCase().getCharPointer(); ! p.isEmpty(); ++p)
+        for (auto p = lowered.getCharPointer(); ! p.isEmpty(); ++p)
             characters += static_cast<char32_t> (*p);
         return characters;
     }

@@ -1,6 +1,16 @@
 #include "PluginRenderer.h"
 
 #include "engine/LutoraParameters.h"
+#include "engine/processor/ParameterText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -81,24 +91,145 @@ juce::StringArray PluginRenderer::programNames (juce::AudioPluginInstance& plugi
     return names;
 }
 
-juce::String PluginRenderer::loadPreset (juce::AudioPluginInstance& plugin, const juce::File& preset)
+namespace
 {
-    if (! preset.existsAsFile())
-        return "Preset not found: " + preset.getFullPathName();
+    // How deeply the elements of a document nest, read from its text without parsing it:
+    // quoted attribute values, comments, CDATA and declarations are passed over.
+    int nestingDepth (const juce::MemoryBlock& text)
+    {
+        const auto* c = static_cast<const char*> (text.getData());
+        const auto* const end = c + text.getSize();
+        int depth = 0, deepest = 0;
 
-    auto xml = juce::parseXML (preset);
+        auto skipPast = [&c, end] (std::string_view closing)
+        {
+            const auto at = std::string_view (c, (size_t) (end - c)).find (closing);
+            c = at == std::string_view::npos ? end : c + at + closing.size();
+        };
 
-    if (xml == nullptr)
-        return "Preset is not a readable XML document: " + preset.getFullPathName();
+        while (c < end)
+        {
+            if (*c++ != '<')
+                continue;
 
-    if (! xml->hasTagName ("Lutora") && ! xml->getTagName().equalsIgnoreCase ("Lutora"))
-        return "Not a CA Lutora preset (root element <" + xml->getTagName() + ">): " + preset.getFullPathName();
+            const std::string_view rest (c, (size_t) (end - c));
 
+            if (rest.substr (0, 3) == "!--")            skipPast ("-->");
+            else if (rest.substr (0, 8) == "![CDATA[")  skipPast ("]]>");
+            else if (rest.substr (0, 1) == "!" || rest.substr (0, 1) == "?") skipPast (">");
+            else if (rest.substr (0, 1) == "/")
+            {
+                --depth;
+                skipPast (">");
+            }
+            else
+            {
+                deepest = juce::jmax (deepest, ++depth);
+                char quote = 0, previous = 0;
+
+                for (; c < end; previous = *c++)
+                {
+                    if (quote != 0)                     { if (*c == quote) quote = 0; }
+                    else if (*c == '"' || *c == '\'')  quote = *c;
+                    else if (*c == '>')                 break;
+                }
+
+                if (previous == '/')
+                    --depth;
+                if (c < end)
+                    ++c;
+            }
+        }
+
+        return deepest;
+    }
+
+    // The number as text that JUCE reads back as exactly that number.
+    juce::String exactText (double value)
+    {
+        char text[64];
+        const auto [end, error] = std::to_chars (text, text + sizeof (text), value);
+        jassert (error == std::errc());
+        return juce::String (text, (size_t) (end - text));
+    }
+}
+
+juce::String PluginRenderer::readPreset (const juce::File& preset, std::unique_ptr<juce::XmlElement>& document)
+{
+    const auto path = preset.getFullPathName();
+
+    // Opened without waiting, so that a pipe is refused rather than waited on.
+    const auto descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return "Preset not found: " + path;
+
+    struct stat status {};
+    juce::MemoryBlock text;
+    juce::String problem;
+
+    if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode))
+        problem = "Preset is not a regular file: " + path;
+    else if (status.st_size > maxPresetBytes)
+        problem = "Preset is larger than " + juce::String (maxPresetBytes) + " bytes: " + path;
+    else
+    {
+        // At most one byte beyond the bound, in case the file grew since.
+        text.setSize ((size_t) maxPresetBytes + 1);
+        size_t size = 0;
+
+        for (ssize_t n = 1; n > 0 && size < text.getSize(); size += n > 0 ? (size_t) n : 0)
+            n = ::read (descriptor, static_cast<char*> (text.getData()) + size, text.getSize() - size);
+
+        text.setSize (size);
+
+        if (size > (size_t) maxPresetBytes)
+            problem = "Preset is larger than " + juce::String (maxPresetBytes) + " bytes: " + path;
+    }
+
+    ::close (descriptor);
+
+    if (problem.isNotEmpty())
+        return problem;
+
+    if (nestingDepth (text) > maxPresetDepth)
+        return "Preset nests deeper than " + juce::String (maxPresetDepth) + " elements: " + path;
+
+    document = juce::parseXML (text.toString());
+
+    if (document == nullptr)
+        return "Preset is not a readable XML document: " + path;
+
+    if (! document->getTagName().equalsIgnoreCase ("Lutora"))
+        return "Not a CA Lutora preset (root element <" + document->getTagName() + ">): " + path;
+
+    // The plug-in reads the value of every setting of the document, as JUCE reads a number;
+    // each is read here as an argument is, and handed on as exactly that number.
+    for (auto* setting : document->getChildIterator())
+    {
+        if (! setting->hasAttribute ("id") || ! setting->hasAttribute ("value"))
+            continue;
+
+        const auto given = setting->getStringAttribute ("value");
+        const auto trimmed = given.trim();
+        const auto number = ParameterText::readLeadingNumber (trimmed);
+
+        if (! number.has_value() || number->length != trimmed.length() || ! std::isfinite (number->value)
+            || std::abs (number->value) > std::numeric_limits<float>::max())
+            return "Preset value for " + setting->getStringAttribute ("id") + " is not a number: \"" + given + "\" in " + path;
+
+        setting->setAttribute ("value", exactText (number->value));
+    }
+
+    return {};
+}
+
+void PluginRenderer::loadPreset (juce::AudioPluginInstance& plugin, const juce::XmlElement& document)
+{
     // The plug-in takes the preset as its state, in the form the processor stores it. JUCE's
     // VST3 host hands on only state in its own form, the component's part inside an XML
     // document, and passes anything else over without a word.
     juce::MemoryBlock componentState;
-    juce::AudioProcessor::copyXmlToBinary (*xml, componentState);
+    juce::AudioProcessor::copyXmlToBinary (document, componentState);
 
     juce::XmlElement hostState ("VST3PluginState");
     hostState.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
@@ -106,7 +237,6 @@ juce::String PluginRenderer::loadPreset (juce::AudioPluginInstance& plugin, cons
     juce::MemoryBlock state;
     juce::AudioProcessor::copyXmlToBinary (hostState, state);
     plugin.setStateInformation (state.getData(), (int) state.getSize());
-    return {};
 }
 
 PluginRenderer::Result PluginRenderer::render (juce::AudioPluginInstance& plugin,
@@ -128,9 +258,14 @@ PluginRenderer::Result PluginRenderer::render (juce::AudioPluginInstance& plugin
 
     // Let the plug-in build and fade in its impulse response before the first note, as a
     // host would after loading a session: message loop for the build, silence for the fade.
-    for (int i = 0; i < (int) (sampleRate / blockSize) + 1; ++i)
+    // The message loop runs for at least a fixed time in all, however few blocks there are (a
+    // large block leaves one or two): what the blocks leave of it is spent before the first.
+    constexpr int warmUpMilliseconds = 300;
+    const auto warmUpBlocks = (int) (sampleRate / blockSize) + 1;
+
+    for (int i = 0; i < warmUpBlocks; ++i)
     {
-        pumpMessages (2);
+        pumpMessages (i == 0 ? juce::jmax (2, warmUpMilliseconds - 2 * (warmUpBlocks - 1)) : 2);
         block.clear();
         plugin.processBlock (block, midi);
     }

@@ -24,10 +24,20 @@ public:
     // The programs the plug-in lists, in its order.
     static juce::StringArray programNames (juce::AudioPluginInstance&);
 
-    // Loads a preset file (a state document) into the plug-in as its state, as the editor
-    // loads one: a parameter the preset leaves out takes its default. Returns an error message
+    // The largest preset read and the deepest nesting of its elements: a preset is about
+    // 2 KB, two elements deep.
+    static constexpr int maxPresetBytes = 1 << 20;
+    static constexpr int maxPresetDepth = 64;
+
+    // Reads a preset file (a state document) and checks it before anything is made: a regular
+    // file within the bounds above, a readable document, every value a number as an argument
+    // takes it, rewritten as the plug-in reads that number exactly. Returns an error message
     // or empty.
-    static juce::String loadPreset (juce::AudioPluginInstance&, const juce::File& preset);
+    static juce::String readPreset (const juce::File& preset, std::unique_ptr<juce::XmlElement>& document);
+
+    // Loads a read preset into the plug-in as its state, as the editor loads one: a parameter
+    // the preset leaves out takes its default.
+    static void loadPreset (juce::AudioPluginInstance&, const juce::XmlElement& document);
 
     struct Result
     {

@@ -1,5 +1,9 @@
 #include "RenderOptions.h"
 
+#include "engine/processor/ParameterText.h"
+
+#include <cmath>
+
 juce::String RenderOptions::usage()
 {
     return "Usage:\n"
@@ -12,7 +16,7 @@ juce::String RenderOptions::usage()
            "Renders a WAV file through the CA Lutora VST3 plug-in.\n"
            "  --plugin <path>   the .vst3 bundle to load (default: the one built beside this tool)\n"
            "  --preset <file>   a CA Lutora preset (.xml); settings given beside it override its values\n"
-           "  --block <n>       host block size in frames (default 512)\n"
+           "  --block <n>       host block size in frames, a whole number from 1 to " + juce::String (maxBlockSize) + " (default 512)\n"
            "  --tail <seconds>  silence rendered after the input, for echoes and reverb\n"
            "                    (default 2, at most " + juce::String (maxTailSeconds) + ")\n"
            "  ParameterId=value sets a parameter by its ID (or the name a host shows): a number,\n"
@@ -76,7 +80,7 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
                 if (! numeric || number <= 0.0)
                     return "Expected a positive number after " + arg + ", got \"" + value + "\"";
 
-                if (arg == "--block")        blockSize = juce::jlimit (1, 65536, (int) number);
+                if (arg == "--block")        blockText = value;
                 else if (arg == "--tail")    tailSeconds = number;
                 else if (arg == "--seconds") demoSeconds = number;
                 else                         demoSampleRate = number;
@@ -101,12 +105,20 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
+    // A name that ends in a slash or names a folder would be written as a file of that name.
+    auto outputProblem = [this] (const juce::String& given) -> juce::String
+    {
+        if (given.endsWithChar ('/') || output.isDirectory())
+            return "Output is a folder, not a file: " + given;
+        return {};
+    };
+
     if (mode == Mode::writeDemo)
     {
         if (positional.size() != 1)
             return "--write-demo needs exactly one output file";
         output = cwd.getChildFile (positional[0]);
-        return {};
+        return outputProblem (positional[0]);
     }
 
     if (positional.size() != 2)
@@ -118,7 +130,28 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
     if (input == output)
         return "The output file must differ from the input file";
 
+    if (preset != juce::File() && preset == output)
+        return "The output file must differ from the preset";
+
+    if (auto problem = outputProblem (positional[1]); problem.isNotEmpty())
+        return problem;
+
+    if (const auto block = readBlockSize (blockText))
+        blockSize = *block;
+
     return {};
+}
+
+std::optional<int> RenderOptions::readBlockSize (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const auto number = ParameterText::readLeadingNumber (trimmed);
+
+    if (! number.has_value() || number->length != trimmed.length() || std::floor (number->value) != number->value
+        || number->value < 1.0 || number->value > maxBlockSize)
+        return std::nullopt;
+
+    return static_cast<int> (number->value);
 }
 
 juce::String RenderOptions::limitProblem() const
@@ -127,6 +160,9 @@ juce::String RenderOptions::limitProblem() const
     {
         return juce::String (option) + " takes at most " + juce::String (limit) + " " + unit + ", got " + juce::String (value);
     };
+
+    if (mode == Mode::render && ! readBlockSize (blockText).has_value())
+        return "--block takes a whole number from 1 to " + juce::String (maxBlockSize) + ", got " + blockText;
 
     if (mode == Mode::render && tailSeconds > maxTailSeconds)
         return beyond ("--tail", tailSeconds, maxTailSeconds, "seconds");

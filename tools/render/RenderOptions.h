@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct RenderOptions
     // Every ParameterId=value setting as given, name and value text, in the order given.
     std::vector<std::pair<juce::String, juce::String>> parameters;
     int blockSize = 512;
+    juce::String blockText { "512" };   // as given
     double tailSeconds = 2.0;
     double demoSeconds = 12.0;
     double demoSampleRate = 48000.0;
@@ -29,6 +31,12 @@ struct RenderOptions
     // highest rate a WAV file is written at.
     static constexpr double maxDemoSeconds = 3600.0;
     static constexpr double maxDemoSampleRate = 384000.0;
+
+    // The largest host block.
+    static constexpr int maxBlockSize = 65536;
+
+    // A block size as given: a whole number from 1 to maxBlockSize, or nothing.
+    static std::optional<int> readBlockSize (const juce::String& text);
 
     static juce::String usage();
 
