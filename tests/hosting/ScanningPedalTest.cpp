@@ -4,6 +4,8 @@
 #include "support/HostXErrorHandler.h"
 #include "hosting/OneModuleAtATimeFormat.h"
 #include "hosting/PluginListManager.h"
+#include "hosting/ProcessPedal.h"
+#include "hosting/ProcessStamp.h"
 #include "platform/ModuleKeepAlive.h"
 
 #include <csignal>
@@ -330,4 +332,63 @@ TEST_F (ScanningWithTwoHostProcesses, AProcessInsideAPluginIsNoCrashThereUntilIt
     EXPECT_EQ (afterTheOtherDied->getBlacklistedFiles().joinIntoString ("\n"), slowPlugin);
     EXPECT_FALSE (slow.entered()) << "a plug-in a process died inside was tried again";
     EXPECT_EQ (knownNames (*afterTheOtherDied), "CA Test Gain");
+}
+
+//==============================================================================
+// What a set-up takes over from the files beside the shared pedal: the entries of every process
+// that has ended, however its id was reused since, and of the shared file itself, and nothing of
+// a running process or of a file that is no pedal.
+namespace
+{
+    struct FileBesideThePedal
+    {
+        juce::String name;
+        bool takenOver;
+    };
+}
+
+TEST (ScanningPedalFiles, ASetUpTakesOverThePedalsOfEndedProcessesOnly)
+{
+    TemporaryHome home;
+    const auto pedal = home.root().getChildFile ("pedal");
+    const auto running = CA::ProcessStamp::of (::getppid());
+    ASSERT_TRUE (running.isNotEmpty());
+    const auto runningId = running.upToFirstOccurrenceOf ("-", false, false);
+    const auto startTime = running.fromFirstOccurrenceOf ("-", false, false).getLargeIntValue();
+
+    const FileBesideThePedal files[] = {
+        { "pedal",                                                  true  },   // as older versions left it
+        { "pedal." + running,                                       false },
+        { "pedal." + runningId + "-" + juce::String (startTime + 1), true  },   // the id of an ended process, reused
+        { "pedal.999999999-5",                                      true  },   // no such process
+        { "pedal.lock",                                             false },
+        { "pedal.12x-3",                                            false },
+        { "pedal.-3",                                               false },
+        { "pedals.999999999-5",                                     false },
+        { "other.999999999-5",                                      false },
+    };
+
+    juce::StringArray expected;
+
+    for (const auto& f : files)
+    {
+        home.root().getChildFile (f.name).replaceWithText ("plug-in of " + f.name, true, true);
+
+        if (f.takenOver)
+            expected.add ("plug-in of " + f.name);
+    }
+
+    const CA::ProcessPedal own (pedal);
+    own.takeOverEndedProcesses();
+
+    juce::StringArray taken;
+    own.getFile().readLines (taken);
+    taken.removeEmptyStrings();
+    taken.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (taken.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_EQ (own.getFile().getParentDirectory(), home.root());
+
+    for (const auto& f : files)
+        EXPECT_EQ (home.root().getChildFile (f.name).existsAsFile(), ! f.takenOver) << f.name;
 }
