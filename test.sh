@@ -8,8 +8,12 @@ cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 
+# Each tree's tests run in a session of their own, and the run fails when they leave a process
+# running (scripts/run-leaving-no-process.sh).
 run_ctest() {
-    (cd "$1" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600)
+    local dir=$1; shift
+    (cd "$dir" && ../scripts/run-leaving-no-process.sh \
+        xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 "$@")
 }
 
 scripts/build.sh build Release
@@ -25,7 +29,7 @@ run_ctest build-asan
 # from two threads among them) and the plug-in scanner's threads.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 scripts/build.sh build-tsan RelWithDebInfo -DLUTORA_SANITIZE=thread -- concurrency_tests dsp_tests aax_tests acfhost_tests lutora-acfhost hosting_tests
-(cd build-tsan && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 -L 'concurrency|dsp|aax|acfhost|scanner')
+run_ctest build-tsan -L 'concurrency|dsp|aax|acfhost|scanner'
 
 # Real-time sanitizer (Debian's clang 22): the engine tests with processBlock declared
 # non-blocking, so any allocation, lock or system call inside it, in steady state, under
@@ -33,4 +37,4 @@ scripts/build.sh build-tsan RelWithDebInfo -DLUTORA_SANITIZE=thread -- concurren
 export RTSAN_OPTIONS="halt_on_error=1:external_symbolizer_path=/usr/lib/llvm-22/bin/llvm-symbolizer"
 scripts/build.sh build-rtsan RelWithDebInfo -DLUTORA_SANITIZE=realtime \
     -DCMAKE_C_COMPILER=clang-22 -DCMAKE_CXX_COMPILER=clang++-22 -- engine_tests
-(cd build-rtsan && ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 -L engine)
+(cd build-rtsan && ../scripts/run-leaving-no-process.sh ctest --output-on-failure -j"${TEST_JOBS:-4}" --timeout 600 -L engine)

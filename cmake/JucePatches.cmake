@@ -76,6 +76,11 @@ lutora_apply_juce_patch(juce-7.0.5-fftw.patch)
 lutora_apply_juce_patch(juce-7.0.5-convolution.patch)
 lutora_use_overlay_source(juce_dsp juce_dsp/juce_dsp.cpp)
 
+# The child processes the framework starts (the desktop's dark-mode check among them), compiled
+# by everything that uses juce_core: the plug-ins, the test programs and the test plug-ins.
+lutora_apply_juce_patch(juce-7.0.5-childprocess.patch)
+lutora_use_overlay_source(juce_core juce_core/juce_core.cpp)
+
 # The VST3 wrapper, compiled by the VST3 target only; its patched channel-map header is found
 # first there (the template it mends is instantiated nowhere else).
 function(lutora_use_patched_vst3_wrapper wrapper_target)

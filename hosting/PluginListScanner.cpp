@@ -2,6 +2,7 @@
 
 #include "hosting/PluginScanShutdown.h"
 #include "hosting/PluginScanTurns.h"
+#include "hosting/ProcessPedal.h"
 #include "platform/ModuleKeepAlive.h"
 #include "platform/ModulePin.h"
 
@@ -85,8 +86,9 @@ struct PluginListManager::Scanner::Scan
     // the dead man's pedal names for one that crashed a scan.
     void setUp()
     {
+        deadMansPedal.takeOverEndedProcesses();
         directoryScanner = std::make_unique<juce::PluginDirectoryScanner> (list, scanFormat, juce::FileSearchPath(), true,
-                                                                           deadMansPedal, allowAsync);
+                                                                           deadMansPedal.getFile(), allowAsync);
         directoryScanner->setFilesOrIdentifiersToScan (files);
         isSetUp = true;
 
@@ -141,7 +143,7 @@ struct PluginListManager::Scanner::Scan
     std::unique_ptr<juce::AudioPluginFormat> ownFormat;
     OneModuleAtATimeFormat scanFormat;   // what the scan loads modules through
     const juce::StringArray files;
-    const juce::File deadMansPedal;
+    const ProcessPedal deadMansPedal;
     const bool allowAsync;
     const int startedInRun = PluginScanShutdown::currentRun();
     juce::KnownPluginList list;          // what this scan found, merged into the panel's list

@@ -5,8 +5,8 @@
 namespace CA
 {
 // One step of a plug-in scan at a time in the process: a step hands out the next file, notes it
-// in the dead man's pedal that every scan shares, looks into it and notes the outcome, and none
-// of that is for two threads at once. A scan's set-up reads the pedal, and reads it right only
+// in the dead man's pedal that every scan of the process shares, looks into it and notes the
+// outcome, and none of that is for two threads at once. A scan's set-up reads the pedal, and reads it right only
 // between steps: the pedal names the file a step of this process is inside while it is.
 // Scan threads wait for the step lock; the message thread only tries it, and while it waits for
 // a turn, scan threads leave a gap before each step.

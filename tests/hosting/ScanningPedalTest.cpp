@@ -4,7 +4,18 @@
 #include "support/HostXErrorHandler.h"
 #include "hosting/OneModuleAtATimeFormat.h"
 #include "hosting/PluginListManager.h"
+#include "hosting/ProcessPedal.h"
+#include "hosting/ProcessStamp.h"
 #include "platform/ModuleKeepAlive.h"
+
+#include <csignal>
+#include <string>
+#include <vector>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace HostingTest;
 
@@ -34,6 +45,28 @@ namespace
         { Ending::panelClosed,  NextScan::sameFileAfterTheFactoryReturned, false, "PanelClosed_SameFileScannedAfterItReturned" },
         { Ending::processEnded, NextScan::sameFileAfterTheFactoryReturned, true,  "ProcessEndedInsideIt" },
     };
+
+    // What the dead man's pedal names, read as the framework reads it: the shared file the host
+    // names and the pedals each process keeps beside it.
+    juce::StringArray namedByThePedals (const juce::File& pedal)
+    {
+        juce::StringArray lines;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (pedal.getParentDirectory(), false, "*", juce::File::findFiles))
+        {
+            const auto file = entry.getFile();
+
+            if (file == pedal || file.getFileName().startsWith (pedal.getFileName() + "."))
+            {
+                juce::StringArray own;
+                file.readLines (own);
+                lines.addArray (own);
+            }
+        }
+
+        lines.removeEmptyStrings();
+        return lines;
+    }
 
     bool modulesAreFree()
     {
@@ -97,14 +130,7 @@ namespace
             }
         }
 
-        // What the dead man's pedal names, read as the framework reads it.
-        juce::StringArray namedByThePedal() const
-        {
-            juce::StringArray lines;
-            pedal.readLines (lines);
-            lines.removeEmptyStrings();
-            return lines;
-        }
+        juce::StringArray namedByThePedal() const      { return namedByThePedals (pedal); }
     };
 }
 
@@ -171,3 +197,198 @@ TEST_P (ScanningAfterAnAbandonedScan, OnlyAScanThatEndedTheProcessMarksThePlugin
 
 INSTANTIATE_TEST_SUITE_P (Endings, ScanningAfterAnAbandonedScan, ::testing::ValuesIn (pedalCases),
                           [] (const ::testing::TestParamInfo<PedalCase>& param) { return std::string (param.param.name); });
+
+//==============================================================================
+// Two host processes on one settings folder share the dead man's pedal file. A process inside a
+// slow plug-in is not one that crashed there: the other process scans that plug-in as any other,
+// and leaves the entry alone, so that the plug-in is marked as failed once the process dies there.
+namespace
+{
+    // The other host process (tests/hosting/scanprocess), scanning one plug-in file on a thread
+    // with the slow plug-in steered from the folder given. Killed at the latest as it goes.
+    class OtherHostProcess
+    {
+    public:
+        OtherHostProcess (const juce::File& pedal, const juce::String& plugin, const juce::File& slowPluginControl)
+        {
+            std::vector<std::string> environment;
+
+            for (auto** variable = environ; *variable != nullptr; ++variable)
+                if (! juce::String (*variable).startsWith ("LUTORA_SLOW_PLUGIN_CONTROL="))
+                    environment.emplace_back (*variable);
+
+            environment.push_back ("LUTORA_SLOW_PLUGIN_CONTROL=" + slowPluginControl.getFullPathName().toStdString());
+            std::vector<std::string> arguments { LUTORA_SCAN_PROCESS, pedal.getFullPathName().toStdString(), plugin.toStdString() };
+
+            // posix_spawn, not fork: a fork of this process, threads and all, may leave the child
+            // stuck before exec in a lock another thread held.
+            if (::posix_spawn (&id, arguments[0].c_str(), nullptr, nullptr, pointersTo (arguments).data(),
+                               pointersTo (environment).data()) != 0)
+                id = -1;
+        }
+
+        ~OtherHostProcess()     { kill(); }
+
+        bool started() const    { return id > 0; }
+
+        void kill()
+        {
+            if (id > 0)
+            {
+                ::kill (id, SIGKILL);
+                ::waitpid (id, nullptr, 0);
+                id = -1;
+            }
+        }
+
+    private:
+        static std::vector<char*> pointersTo (std::vector<std::string>& strings)
+        {
+            std::vector<char*> pointers;
+
+            for (auto& s : strings)
+                pointers.push_back (s.data());
+
+            pointers.push_back (nullptr);
+            return pointers;
+        }
+
+        pid_t id = -1;
+    };
+
+    struct ScanningWithTwoHostProcesses : ::testing::Test
+    {
+        TemporaryHome home;
+        SlowPluginControl slow { home.root().getChildFile ("slow plug-in") };
+        juce::File otherHostsControl = home.root().getChildFile ("slow plug-in of the other host");
+        juce::File pedal = home.root().getChildFile ("pedal");
+        juce::String slowPlugin = juce::File (LUTORA_SLOW_TEST_PLUGIN).getFullPathName();
+        juce::String makerPlugin = makerPluginBundle().getFullPathName();
+        juce::AudioPluginFormatManager formats;
+
+        void SetUp() override
+        {
+            HOSTING_REQUIRE_DISPLAY();
+            installHostXErrorHandler();
+            formats.addDefaultFormats();
+            otherHostsControl.createDirectory();
+        }
+
+        void TearDown() override
+        {
+            MessagePump::until (modulesAreFree, 10000);
+        }
+
+        // A host's first scan of both plug-ins, with a list and a panel of its own; answers the
+        // list as the scan left it.
+        std::unique_ptr<juce::KnownPluginList> scanBothPlugins()
+        {
+            auto list = std::make_unique<juce::KnownPluginList>();
+            CA::PluginListManager panel (formats, *list, pedal, nullptr, 1);
+            panel.scanFor (*formats.getFormat (0), { slowPlugin, makerPlugin });
+            EXPECT_TRUE (MessagePump::until ([&] { return panel.getCurrentScanner() == nullptr && modulesAreFree(); }, 20000));
+
+            while (auto* box = juce::Component::getCurrentlyModalComponent())
+            {
+                box->exitModalState (0);
+                pump (20);
+            }
+
+            return list;
+        }
+
+        static juce::String knownNames (const juce::KnownPluginList& list)
+        {
+            juce::StringArray names;
+
+            for (const auto& type : list.getTypes())
+                names.add (type.name);
+
+            names.sort (false);
+            return names.joinIntoString (", ");
+        }
+    };
+}
+
+TEST_F (ScanningWithTwoHostProcesses, AProcessInsideAPluginIsNoCrashThereUntilItDiesThere)
+{
+    otherHostsControl.getChildFile ("hold").create();
+    OtherHostProcess other (pedal, slowPlugin, otherHostsControl);
+    ASSERT_TRUE (other.started());
+    ASSERT_TRUE (MessagePump::until ([&] { return otherHostsControl.getChildFile ("entered").exists(); }, 60000))
+        << "the other host never went into the slow plug-in";
+
+    const auto whileTheOtherIsInside = scanBothPlugins();
+    EXPECT_EQ (whileTheOtherIsInside->getBlacklistedFiles().joinIntoString ("\n"), juce::String())
+        << "a plug-in another process is inside was taken for one that crashed";
+    EXPECT_TRUE (slow.entered()) << "the slow plug-in was not tried";
+    EXPECT_EQ (knownNames (*whileTheOtherIsInside), "CA Test Gain, CA Test Slow Start");
+    EXPECT_EQ (namedByThePedals (pedal).joinIntoString ("\n"), slowPlugin) << "the other process's entry was erased";
+
+    // The other process dies inside the plug-in; the next host start meets what it left.
+    other.kill();
+    slow.reset();
+    const auto afterTheOtherDied = scanBothPlugins();
+    EXPECT_EQ (afterTheOtherDied->getBlacklistedFiles().joinIntoString ("\n"), slowPlugin);
+    EXPECT_FALSE (slow.entered()) << "a plug-in a process died inside was tried again";
+    EXPECT_EQ (knownNames (*afterTheOtherDied), "CA Test Gain");
+}
+
+//==============================================================================
+// What a set-up takes over from the files beside the shared pedal: the entries of every process
+// that has ended, however its id was reused since, and of the shared file itself, and nothing of
+// a running process or of a file that is no pedal.
+namespace
+{
+    struct FileBesideThePedal
+    {
+        juce::String name;
+        bool takenOver;
+    };
+}
+
+TEST (ScanningPedalFiles, ASetUpTakesOverThePedalsOfEndedProcessesOnly)
+{
+    TemporaryHome home;
+    const auto pedal = home.root().getChildFile ("pedal");
+    const auto running = CA::ProcessStamp::of (::getppid());
+    ASSERT_TRUE (running.isNotEmpty());
+    const auto runningId = running.upToFirstOccurrenceOf ("-", false, false);
+    const auto startTime = running.fromFirstOccurrenceOf ("-", false, false).getLargeIntValue();
+
+    const FileBesideThePedal files[] = {
+        { "pedal",                                                  true  },   // as older versions left it
+        { "pedal." + running,                                       false },
+        { "pedal." + runningId + "-" + juce::String (startTime + 1), true  },   // the id of an ended process, reused
+        { "pedal.999999999-5",                                      true  },   // no such process
+        { "pedal.lock",                                             false },
+        { "pedal.12x-3",                                            false },
+        { "pedal.-3",                                               false },
+        { "pedals.999999999-5",                                     false },
+        { "other.999999999-5",                                      false },
+    };
+
+    juce::StringArray expected;
+
+    for (const auto& f : files)
+    {
+        home.root().getChildFile (f.name).replaceWithText ("plug-in of " + f.name, true, true);
+
+        if (f.takenOver)
+            expected.add ("plug-in of " + f.name);
+    }
+
+    const CA::ProcessPedal own (pedal);
+    own.takeOverEndedProcesses();
+
+    juce::StringArray taken;
+    own.getFile().readLines (taken);
+    taken.removeEmptyStrings();
+    taken.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (taken.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_EQ (own.getFile().getParentDirectory(), home.root());
+
+    for (const auto& f : files)
+        EXPECT_EQ (home.root().getChildFile (f.name).existsAsFile(), ! f.takenOver) << f.name;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace CA
+{
+// The dead man's pedal of this process, beside the pedal file the host names, which every host
+// process on the settings folder shares. A process notes what it scans only in a pedal of its
+// own, named after the shared one and the process's stamp (ProcessStamp): so a process inside a
+// slow plug-in is never taken for one that crashed there, and no other process erases its
+// entry. Once a process has ended, what its pedal still names crashed it: the next set-up takes
+// those entries over into its own pedal, and the entries older versions left in the shared file
+// too, and removes the files it took them from.
+class ProcessPedal
+{
+public:
+    explicit ProcessPedal (const juce::File& sharedPedal);
+
+    // What this process's scans use as their dead man's pedal.
+    const juce::File& getFile() const noexcept      { return own; }
+
+    // Before a scan reads the pedal, between steps: takes over the entries of ended processes.
+    // Two processes never take over the same pedal, as they do it under a lock on the folder.
+    void takeOverEndedProcesses() const;
+
+private:
+    juce::Array<juce::File> pedalsOfEndedProcesses() const;
+
+    const juce::File shared, own;
+};
+}
