@@ -595,3 +595,46 @@ TEST (ScanningWindows, AHostedPluginsWindowOpensAndClosesWhileAScanLooksIntoTheS
     editorOwner.reset();
     pump (50);
 }
+
+namespace
+{
+    // A long scan: every file takes its time in the plug-in's factory.
+    constexpr int longScanFiles = 16;
+    constexpr int longScanStepMilliseconds = 150;
+    constexpr int stepsALoadMayWait = 3;
+
+    struct ScanningModuleWork : SlowPluginScan {};
+}
+
+TEST_F (ScanningModuleWork, ASlotLoadAskedForAtTheStartOfALongScanIsMadeWithinAFewStepsOfIt)
+{
+    control.getChildFile ("delay").replaceWithText (juce::String (longScanStepMilliseconds));
+
+    juce::StringArray scanned;
+    for (int i = 0; i < longScanFiles; ++i)
+        scanned.add (freshLinkTo (home.root(), i, juce::File (LUTORA_SLOW_TEST_PLUGIN)));
+
+    panel = std::make_unique<CA::PluginListManager> (formats, list, home.root().getChildFile ("pedal"), nullptr, 1);
+    panel->scanFor (*formats.getFormat (0), scanned);
+    ASSERT_TRUE (pumpUntil ([&] { return control.getChildFile ("entered").exists(); }));
+
+    // The panel's list gains a type with every step of the scan.
+    auto host = makeHost();
+    const auto askedAtStep = list.getNumTypes();
+    const auto asked = juce::Time::getMillisecondCounterHiRes();
+    host->extensionState.setValue (CA::PluginSlotText::propertyIdForSlot (0), slotTextFor (maker));
+
+    ASSERT_TRUE (MessagePump::until ([&] { return host->isSlotPending (0); }, 20000));
+    const auto madeAfter = juce::Time::getMillisecondCounterHiRes() - asked;
+    const auto stepsWaited = list.getNumTypes() - askedAtStep;
+    std::cout << "a slot load asked for at step " << askedAtStep << " of " << longScanFiles << " was made "
+              << juce::roundToInt (madeAfter) << " ms and " << stepsWaited << " steps later" << std::endl;
+
+    EXPECT_LE (stepsWaited, stepsALoadMayWait) << "the load waited for the scan";
+    ASSERT_NE (host->getSlotInstance (0), nullptr);
+    EXPECT_EQ (host->getSlotInstance (0)->getPluginDescription().name, "CA Test Gain");
+
+    // The scan still goes through every file.
+    ASSERT_TRUE (MessagePump::until ([&] { return panel->getCurrentScanner() == nullptr; }, 30000));
+    EXPECT_EQ (list.getNumTypes(), longScanFiles);
+}
