@@ -6,6 +6,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 
 namespace CA::PluginScanShutdown
 {
@@ -59,8 +61,8 @@ namespace
     // The framework makes its VST3 module cache with its first look into a bundle, and a look
     // into a plug-in may take as long as the plug-in does. A look into an empty bundle of our own
     // makes the cache at once without loading any plug-in (a debug build of the framework asserts
-    // that the bundle has no factory). False while another thread holds the module lock: the
-    // message thread never waits for it.
+    // that the bundle has no factory). False while another thread holds the module lock (the
+    // message thread never waits for it) or when no such bundle can be made.
     bool makeTheModuleCache()
     {
        #if JUCE_PLUGINHOST_VST3
@@ -69,16 +71,32 @@ namespace
         if (! lock.tryEnter())
             return false;
 
-        const auto bundle = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("module-cache", ".vst3", false);
-        bundle.createDirectory();
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> none;
-        format.findAllTypesForFile (none, bundle.getFullPathName());
-        bundle.deleteRecursively();
+        // In a folder of this user's alone, so nobody else can put a library where the look goes.
+        auto folderName = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("module-cache-XXXXXX").getFullPathName().toStdString();
+        auto looked = false;
+
+        if (::mkdtemp (folderName.data()) != nullptr)
+        {
+            const juce::File folder (folderName);
+            const auto bundle = folder.getChildFile ("none.vst3");
+
+            if (bundle.createDirectory().wasOk())
+            {
+                juce::VST3PluginFormat format;
+                juce::OwnedArray<juce::PluginDescription> none;
+                format.findAllTypesForFile (none, bundle.getFullPathName());
+                looked = true;
+            }
+
+            folder.deleteRecursively();
+        }
+
         lock.exit();
-       #endif
+        return looked;
+       #else
         return true;
+       #endif
     }
 }
 
