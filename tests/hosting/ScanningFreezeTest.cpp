@@ -599,42 +599,69 @@ TEST (ScanningWindows, AHostedPluginsWindowOpensAndClosesWhileAScanLooksIntoTheS
 namespace
 {
     // A long scan: every file takes its time in the plug-in's factory.
-    constexpr int longScanFiles = 16;
-    constexpr int longScanStepMilliseconds = 150;
+    struct LongScanCase
+    {
+        int files;
+        int stepMilliseconds;
+        const char* name;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const LongScanCase& c) { return out << c.name; }
+
+    const LongScanCase longScanCases[] = {
+        { 16, 150, "SixteenFilesOf150ms" },
+        { 40, 100, "FortyFilesOf100ms" },
+    };
+
     constexpr int stepsALoadMayWait = 3;
 
-    struct ScanningModuleWork : SlowPluginScan {};
+    struct ScanningModuleWork : SlowPluginScan, ::testing::WithParamInterface<LongScanCase> {};
 }
 
-TEST_F (ScanningModuleWork, ASlotLoadAskedForAtTheStartOfALongScanIsMadeWithinAFewStepsOfIt)
+TEST_P (ScanningModuleWork, EverySlotLoadAskedForDuringALongScanIsMadeWithinAFewStepsOfIt)
 {
-    control.getChildFile ("delay").replaceWithText (juce::String (longScanStepMilliseconds));
+    const auto& c = GetParam();
+    const juce::String states[] = { gainStateBase64 (0.25f), gainStateBase64 (0.75f) };
+    control.getChildFile ("delay").replaceWithText (juce::String (c.stepMilliseconds));
 
     juce::StringArray scanned;
-    for (int i = 0; i < longScanFiles; ++i)
+    for (int i = 0; i < c.files; ++i)
         scanned.add (freshLinkTo (home.root(), i, juce::File (LUTORA_SLOW_TEST_PLUGIN)));
 
     panel = std::make_unique<CA::PluginListManager> (formats, list, home.root().getChildFile ("pedal"), nullptr, 1);
     panel->scanFor (*formats.getFormat (0), scanned);
     ASSERT_TRUE (pumpUntil ([&] { return control.getChildFile ("entered").exists(); }));
 
-    // The panel's list gains a type with every step of the scan.
+    // One load after another while the scan lasts; the panel's list gains a type with every
+    // step of the scan. A load that only gets in where the retry happens to fall between two
+    // steps waits many steps now and then.
     auto host = makeHost();
-    const auto askedAtStep = list.getNumTypes();
-    const auto asked = juce::Time::getMillisecondCounterHiRes();
-    host->extensionState.setValue (CA::PluginSlotText::propertyIdForSlot (0), slotTextFor (maker));
+    auto loads = 0, longestWaitInSteps = 0;
+    auto longestWait = 0.0;
 
-    ASSERT_TRUE (MessagePump::until ([&] { return host->isSlotPending (0); }, 20000));
-    const auto madeAfter = juce::Time::getMillisecondCounterHiRes() - asked;
-    const auto stepsWaited = list.getNumTypes() - askedAtStep;
-    std::cout << "a slot load asked for at step " << askedAtStep << " of " << longScanFiles << " was made "
-              << juce::roundToInt (madeAfter) << " ms and " << stepsWaited << " steps later" << std::endl;
+    while (panel->getCurrentScanner() != nullptr)
+    {
+        const auto askedAtStep = list.getNumTypes();
+        const auto asked = juce::Time::getMillisecondCounterHiRes();
+        host->extensionState.setValue (CA::PluginSlotText::propertyIdForSlot (0), slotTextFor (maker, states[loads % 2]));
+        ASSERT_TRUE (MessagePump::until ([&] { return host->isSlotPending (0); }, 60000));
 
-    EXPECT_LE (stepsWaited, stepsALoadMayWait) << "the load waited for the scan";
-    ASSERT_NE (host->getSlotInstance (0), nullptr);
-    EXPECT_EQ (host->getSlotInstance (0)->getPluginDescription().name, "CA Test Gain");
+        longestWait = juce::jmax (longestWait, juce::Time::getMillisecondCounterHiRes() - asked);
+        longestWaitInSteps = juce::jmax (longestWaitInSteps, list.getNumTypes() - askedAtStep);
+        ++loads;
+        host->installPendingInstances();
+    }
+
+    std::cout << loads << " slot loads during a scan of " << c.files << " files of " << c.stepMilliseconds
+              << " ms: the longest waited " << juce::roundToInt (longestWait) << " ms, " << longestWaitInSteps << " steps" << std::endl;
+
+    EXPECT_LE (longestWaitInSteps, stepsALoadMayWait) << "a load waited for the scan";
+    EXPECT_NEAR (gainOf (*host->getSlotInstance (0)), (loads % 2 == 1 ? 0.25f : 0.75f), 1.0e-4f) << "the last load is the slot's";
 
     // The scan still goes through every file.
-    ASSERT_TRUE (MessagePump::until ([&] { return panel->getCurrentScanner() == nullptr; }, 30000));
-    EXPECT_EQ (list.getNumTypes(), longScanFiles);
+    ASSERT_TRUE (MessagePump::until ([&] { return panel->getCurrentScanner() == nullptr && moduleLockIsFree(); }, 60000));
+    EXPECT_EQ (list.getNumTypes(), c.files);
 }
+
+INSTANTIATE_TEST_SUITE_P (LongScans, ScanningModuleWork, ::testing::ValuesIn (longScanCases),
+                          [] (const ::testing::TestParamInfo<LongScanCase>& param) { return std::string (param.param.name); });
