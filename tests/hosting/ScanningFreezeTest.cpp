@@ -578,12 +578,16 @@ TEST (ScanningWindows, AHostedPluginsWindowOpensAndClosesWhileAScanLooksIntoTheS
     panel.scanFor (*formats.getFormat (0), scanned);
     ASSERT_NE (panel.getCurrentScanner(), nullptr);
 
+    // Each time, the scan takes a step into the plug-in while the window is open: opening it
+    // attaches the hosted editor, and the plug-in's framework takes this thread for its message
+    // thread then.
     auto opened = 0;
     while (panel.getCurrentScanner() != nullptr && opened < 40)
     {
+        const auto steps = list.getNumTypes();
         editor->showPluginWindow (0);
         installHostXErrorHandler();
-        pump (5);
+        MessagePump::until ([&] { return list.getNumTypes() > steps || panel.getCurrentScanner() == nullptr; }, 5000);
         opened += editor->getPluginWindow (0) != nullptr ? 1 : 0;
         editor->closePluginWindow (0);
         pump (5);
