@@ -70,6 +70,7 @@ bool ModuleWorkQueue::run (std::function<void()> work)
 
     auto& queue = *getInstance();
     queue.waiting.push_back (std::move (work));
+    queue.waitingForTurn.wait (true);
 
     if (! queue.isTimerRunning())
         queue.startTimer (retryMilliseconds);
@@ -112,6 +113,9 @@ void ModuleWorkQueue::timerCallback()
     lock.exit();
 
     if (waiting.empty())
+    {
         stopTimer();
+        waitingForTurn.wait (false);
+    }
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hosting/PluginScanTurns.h"
+
 #include <juce_events/juce_events.h>
 
 #include <deque>
@@ -15,7 +17,9 @@ namespace CA
 // itself wait there for the message thread (a plug-in's wrapper taking the message manager's
 // lock). So the work runs at once when the lock is free and nothing queued is ahead of it;
 // otherwise it waits, in order, in one queue of the process that a timer serves once the lock
-// is free. The queue outlives whoever queued the work, so their destructors return at once.
+// is free; while work waits, scan threads leave a gap before each step (PluginScanTurns), so it
+// gets its turn between two steps of a scan rather than after the scan. The queue outlives
+// whoever queued the work, so their destructors return at once.
 class ModuleWorkQueue : private juce::Timer,
                         private juce::DeletedAtShutdown
 {
@@ -53,6 +57,7 @@ private:
     void timerCallback() override;
 
     std::deque<std::function<void()>> waiting;
+    PluginScanTurns::Waiting waitingForTurn;   // while anything waits
 
     JUCE_DECLARE_NON_COPYABLE (ModuleWorkQueue)
 };

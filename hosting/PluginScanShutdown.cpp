@@ -1,10 +1,13 @@
 #include "hosting/PluginScanShutdown.h"
 
+#include "hosting/OneModuleAtATimeFormat.h"
 #include "hosting/PluginScanTurns.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 
 namespace CA::PluginScanShutdown
 {
@@ -36,7 +39,10 @@ namespace
     // Deleted with the framework's other shutdown objects; only the one in place waits.
     struct ShutdownWait : private juce::DeletedAtShutdown
     {
+        explicit ShutdownWait (bool madeAfterTheCache) : aheadOfTheCache (madeAfterTheCache) {}
         ~ShutdownWait() override;
+
+        const bool aheadOfTheCache;
         bool replaced = false;
     };
 
@@ -48,7 +54,49 @@ namespace
             return;
 
         inPlace = nullptr;
+        lookedIntoSincePlaced = false;   // the cache goes with this run
         waitForScansToLeavePlugins();
+    }
+
+    // The framework makes its VST3 module cache with its first look into a bundle, and a look
+    // into a plug-in may take as long as the plug-in does. A look into an empty bundle of our own
+    // makes the cache at once without loading any plug-in (a debug build of the framework asserts
+    // that the bundle has no factory). False while another thread holds the module lock (the
+    // message thread never waits for it) or when no such bundle can be made.
+    bool makeTheModuleCache()
+    {
+       #if JUCE_PLUGINHOST_VST3
+        auto& lock = OneModuleAtATimeFormat::moduleLoadingLock();
+
+        if (! lock.tryEnter())
+            return false;
+
+        // In a folder of this user's alone, so nobody else can put a library where the look goes.
+        auto folderName = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("module-cache-XXXXXX").getFullPathName().toStdString();
+        auto looked = false;
+
+        if (::mkdtemp (folderName.data()) != nullptr)
+        {
+            const juce::File folder (folderName);
+            const auto bundle = folder.getChildFile ("none.vst3");
+
+            if (bundle.createDirectory().wasOk())
+            {
+                juce::VST3PluginFormat format;
+                juce::OwnedArray<juce::PluginDescription> none;
+                format.findAllTypesForFile (none, bundle.getFullPathName());
+                looked = true;
+            }
+
+            folder.deleteRecursively();
+        }
+
+        lock.exit();
+        return looked;
+       #else
+        return true;
+       #endif
     }
 }
 
@@ -56,7 +104,13 @@ void placeAheadOfTheModuleCache()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (! lookedIntoSincePlaced.exchange (false) && inPlace != nullptr)
+    if (inPlace != nullptr && inPlace->aheadOfTheCache)
+        return;
+
+    // Once a look has returned, the cache is there too.
+    const auto cacheIsThere = makeTheModuleCache() || lookedIntoSincePlaced.exchange (false);
+
+    if (inPlace != nullptr && ! cacheIsThere)
         return;
 
     if (inPlace != nullptr)
@@ -65,7 +119,7 @@ void placeAheadOfTheModuleCache()
         delete inPlace;
     }
 
-    inPlace = new ShutdownWait();
+    inPlace = new ShutdownWait (cacheIsThere);
 }
 
 void pluginLookedInto() noexcept

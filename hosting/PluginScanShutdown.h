@@ -16,7 +16,9 @@ namespace PluginScanShutdown
 
     // Message thread, as a scan starts and on its turns. The framework deletes its shutdown
     // objects newest first, and makes its module cache with the first look into a plug-in: so
-    // the wait is made anew, after the cache, once a plug-in was looked into since it was made.
+    // the cache is made first, before any scan looks into a plug-in, and the wait after it. While
+    // another thread holds the module lock, the wait is made anew on a later turn, once the cache
+    // could be made or a look has returned.
     void placeAheadOfTheModuleCache();
 
     // Any thread, after a look into a plug-in file.

@@ -8,14 +8,16 @@ namespace CA
 // in the dead man's pedal that every scan of the process shares, looks into it and notes the
 // outcome, and none of that is for two threads at once. A scan's set-up reads the pedal, and reads it right only
 // between steps: the pedal names the file a step of this process is inside while it is.
-// Scan threads wait for the step lock; the message thread only tries it, and while it waits for
-// a turn, scan threads leave a gap before each step.
+// Scan threads wait for the step lock; the message thread only tries it (and the module lock that
+// a step holds while it looks into a plug-in), and while it waits for a turn, scan threads leave
+// a gap before each step.
 namespace PluginScanTurns
 {
     juce::CriticalSection& stepLock();
 
-    // A scan whose message thread waits for a turn: from construction to destruction, or
-    // between calls to wait (true) and wait (false). Message thread.
+    // Work of the message thread that waits for a turn between two steps, a scan's set-up or
+    // queued module work: from construction to destruction, or between calls to wait (true) and
+    // wait (false). Message thread.
     class Waiting
     {
     public:

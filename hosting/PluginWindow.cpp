@@ -39,10 +39,16 @@ PluginWindow::PluginWindow (PluginHostEditor& ownerToUse, juce::AudioPluginInsta
     restoreWindowStateFromString (state.getProperty (positionPropertyId (slot), juce::String()).toString());
     setStateProperty (showPropertyId (slot), true);
 
+    // The hosted editor is attached to its window as the window shows it, and the plug-in's
+    // framework then takes this thread for its message thread: module work too, so a scan
+    // looking into the same plug-in meanwhile takes turns with it.
     const auto shownNow = ModuleWorkQueue::run ([safeThis = juce::Component::SafePointer<PluginWindow> (this)]
     {
         if (safeThis != nullptr)
+        {
             safeThis->showEditor();
+            safeThis->setVisible (true);
+        }
     });
 
     if (! shownNow)
@@ -52,9 +58,8 @@ PluginWindow::PluginWindow (PluginHostEditor& ownerToUse, juce::AudioPluginInsta
         waitingNote.setColour (juce::Label::textColourId, juce::Colours::white);
         waitingNote.setSize (320, 80);
         setContentNonOwned (&waitingNote, true);
+        setVisible (true);
     }
-
-    setVisible (true);
 }
 
 PluginWindow::~PluginWindow()

@@ -578,12 +578,16 @@ TEST (ScanningWindows, AHostedPluginsWindowOpensAndClosesWhileAScanLooksIntoTheS
     panel.scanFor (*formats.getFormat (0), scanned);
     ASSERT_NE (panel.getCurrentScanner(), nullptr);
 
+    // Each time, the scan takes a step into the plug-in while the window is open: opening it
+    // attaches the hosted editor, and the plug-in's framework takes this thread for its message
+    // thread then.
     auto opened = 0;
     while (panel.getCurrentScanner() != nullptr && opened < 40)
     {
+        const auto steps = list.getNumTypes();
         editor->showPluginWindow (0);
         installHostXErrorHandler();
-        pump (5);
+        MessagePump::until ([&] { return list.getNumTypes() > steps || panel.getCurrentScanner() == nullptr; }, 5000);
         opened += editor->getPluginWindow (0) != nullptr ? 1 : 0;
         editor->closePluginWindow (0);
         pump (5);
@@ -595,3 +599,73 @@ TEST (ScanningWindows, AHostedPluginsWindowOpensAndClosesWhileAScanLooksIntoTheS
     editorOwner.reset();
     pump (50);
 }
+
+namespace
+{
+    // A long scan: every file takes its time in the plug-in's factory.
+    struct LongScanCase
+    {
+        int files;
+        int stepMilliseconds;
+        const char* name;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const LongScanCase& c) { return out << c.name; }
+
+    const LongScanCase longScanCases[] = {
+        { 16, 150, "SixteenFilesOf150ms" },
+        { 40, 100, "FortyFilesOf100ms" },
+    };
+
+    constexpr int stepsALoadMayWait = 3;
+
+    struct ScanningModuleWork : SlowPluginScan, ::testing::WithParamInterface<LongScanCase> {};
+}
+
+TEST_P (ScanningModuleWork, EverySlotLoadAskedForDuringALongScanIsMadeWithinAFewStepsOfIt)
+{
+    const auto& c = GetParam();
+    const juce::String states[] = { gainStateBase64 (0.25f), gainStateBase64 (0.75f) };
+    control.getChildFile ("delay").replaceWithText (juce::String (c.stepMilliseconds));
+
+    juce::StringArray scanned;
+    for (int i = 0; i < c.files; ++i)
+        scanned.add (freshLinkTo (home.root(), i, juce::File (LUTORA_SLOW_TEST_PLUGIN)));
+
+    panel = std::make_unique<CA::PluginListManager> (formats, list, home.root().getChildFile ("pedal"), nullptr, 1);
+    panel->scanFor (*formats.getFormat (0), scanned);
+    ASSERT_TRUE (pumpUntil ([&] { return control.getChildFile ("entered").exists(); }));
+
+    // One load after another while the scan lasts; the panel's list gains a type with every
+    // step of the scan. A load that only gets in where the retry happens to fall between two
+    // steps waits many steps now and then.
+    auto host = makeHost();
+    auto loads = 0, longestWaitInSteps = 0;
+    auto longestWait = 0.0;
+
+    while (panel->getCurrentScanner() != nullptr)
+    {
+        const auto askedAtStep = list.getNumTypes();
+        const auto asked = juce::Time::getMillisecondCounterHiRes();
+        host->extensionState.setValue (CA::PluginSlotText::propertyIdForSlot (0), slotTextFor (maker, states[loads % 2]));
+        ASSERT_TRUE (MessagePump::until ([&] { return host->isSlotPending (0); }, 60000));
+
+        longestWait = juce::jmax (longestWait, juce::Time::getMillisecondCounterHiRes() - asked);
+        longestWaitInSteps = juce::jmax (longestWaitInSteps, list.getNumTypes() - askedAtStep);
+        ++loads;
+        host->installPendingInstances();
+    }
+
+    std::cout << loads << " slot loads during a scan of " << c.files << " files of " << c.stepMilliseconds
+              << " ms: the longest waited " << juce::roundToInt (longestWait) << " ms, " << longestWaitInSteps << " steps" << std::endl;
+
+    EXPECT_LE (longestWaitInSteps, stepsALoadMayWait) << "a load waited for the scan";
+    EXPECT_NEAR (gainOf (*host->getSlotInstance (0)), (loads % 2 == 1 ? 0.25f : 0.75f), 1.0e-4f) << "the last load is the slot's";
+
+    // The scan still goes through every file.
+    ASSERT_TRUE (MessagePump::until ([&] { return panel->getCurrentScanner() == nullptr && moduleLockIsFree(); }, 60000));
+    EXPECT_EQ (list.getNumTypes(), c.files);
+}
+
+INSTANTIATE_TEST_SUITE_P (LongScans, ScanningModuleWork, ::testing::ValuesIn (longScanCases),
+                          [] (const ::testing::TestParamInfo<LongScanCase>& param) { return std::string (param.param.name); });

@@ -167,9 +167,13 @@ TEST_P (ScanningAfterAnAbandonedScan, OnlyAScanThatEndedTheProcessMarksThePlugin
         ASSERT_TRUE (MessagePump::until (modulesAreFree, 10000));
     }
 
-    slow.reset();
+    // The plug-in stays held until the next scan has set up (its threads start then), or for a
+    // good many of its turns: a set-up that reads the pedal while the abandoned scan's thread is
+    // still inside finds the plug-in named there.
+    const auto threadsBefore = CA::ModuleKeepAlive::threadsRunning();
     scan (c.next == NextScan::otherFileAtOnce ? makerPluginBundle().getFullPathName() : slowPlugin);
-    slow.release();
+    MessagePump::until ([&] { return CA::ModuleKeepAlive::threadsRunning() > threadsBefore; }, 500);
+    slow.reset();
     ASSERT_TRUE (waitForTheScanAndItsThreads());
 
     // A later scan of the plug-in, with nothing in its way.

@@ -15,7 +15,9 @@ using namespace HostingTest;
 // cache lets the plug-ins go at shutdown.
 namespace
 {
-    enum class Factory { returnsWithinTheBound, neverReturnsWithinTheBound };
+    // Where the plug-in takes its time, and for how long; the entry point's row is the first look
+    // into any plug-in of the process, when the look itself makes the framework's module cache.
+    enum class Factory { returnsWithinTheBound, neverReturnsWithinTheBound, entryPointReturnsWithinTheBound };
 
     struct ShutdownCase
     {
@@ -26,6 +28,7 @@ namespace
     std::ostream& operator<< (std::ostream& out, const ShutdownCase& c) { return out << c.name; }
 
     constexpr int slowFactoryMilliseconds = 2000;
+    constexpr int slowEntryPointMilliseconds = 1500;
 
     double millisecondsSince (double start)     { return juce::Time::getMillisecondCounterHiRes() - start; }
 
@@ -40,8 +43,11 @@ namespace
         SlowPluginControl slow (home->root().getChildFile ("slow plug-in"));
 
         // The system's loader keeps the first plug-in of a process loaded for good, through its
-        // unique symbols: the host has loaded another plug-in before, as a host that runs one has.
-        if (describe (makerPluginBundle()).name != "CA Test Gain")
+        // unique symbols: the host has loaded another plug-in before, as a host that runs one has,
+        // unless the scan is the process's first look into a plug-in.
+        const auto firstLook = factory == Factory::entryPointReturnsWithinTheBound;
+
+        if (! firstLook && describe (makerPluginBundle()).name != "CA Test Gain")
         {
             std::fprintf (stderr, "could not load the first plug-in\n");
             std::_Exit (2);
@@ -49,6 +55,8 @@ namespace
 
         if (factory == Factory::returnsWithinTheBound)
             slow.takeMilliseconds (slowFactoryMilliseconds);
+        else if (firstLook)
+            slow.takeMillisecondsInTheEntryPoint (slowEntryPointMilliseconds);
         else
             slow.hold();
 
@@ -95,6 +103,7 @@ namespace
     const ShutdownCase shutdownCases[] = {
         { Factory::returnsWithinTheBound,      "FactoryReturnsWithinTheBound" },
         { Factory::neverReturnsWithinTheBound, "FactoryReturnsLongAfter" },
+        { Factory::entryPointReturnsWithinTheBound, "FirstLookOfTheProcess_EntryPointReturnsWithinTheBound" },
     };
 }
 

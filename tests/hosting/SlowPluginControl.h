@@ -8,8 +8,9 @@ namespace HostingTest
 {
     // The folder through which a test steers the slow test plug-in's factory, named to it in
     // LUTORA_SLOW_PLUGIN_CONTROL for the control's lifetime: "delay" holds the milliseconds the
-    // factory takes, "hold" keeps it from returning while the file exists. The factory leaves
-    // "entered" as it starts and "returned" as it returns.
+    // factory takes, "entry delay" those the module's entry point takes before it, "hold" keeps
+    // either from returning while the file exists. Each leaves "entered" as it starts and
+    // "returned" as it returns.
     class SlowPluginControl
     {
     public:
@@ -26,6 +27,7 @@ namespace HostingTest
         }
 
         void takeMilliseconds (int milliseconds)   { folder.getChildFile ("delay").replaceWithText (juce::String (milliseconds)); }
+        void takeMillisecondsInTheEntryPoint (int milliseconds) { folder.getChildFile ("entry delay").replaceWithText (juce::String (milliseconds)); }
         void hold()                                 { folder.getChildFile ("hold").create(); }
         void release()                              { folder.getChildFile ("hold").deleteFile(); }
 
@@ -35,7 +37,7 @@ namespace HostingTest
         // The next start of the factory begins afresh: no delay, no hold, no marks.
         void reset()
         {
-            for (auto* name : { "delay", "hold", "entered", "returned" })
+            for (auto* name : { "delay", "entry delay", "hold", "entered", "returned" })
                 folder.getChildFile (name).deleteFile();
         }
 

@@ -95,29 +95,44 @@ private:
 // The factory of a plug-in that takes its time to start, as the test that scans it says: the
 // folder named by LUTORA_SLOW_PLUGIN_CONTROL may hold "delay" (milliseconds to take) and "hold"
 // (the factory does not return while it exists). The factory leaves "entered" there when it
-// starts, so the test knows a scan is inside it, and "returned" as it returns.
-static void startAsTheTestSays()
+// starts, so the test knows a scan is inside it, and "returned" as it returns. With "entry delay"
+// there, the module's entry point takes its time the same way before the factory does.
+static juce::File slowControlFolder()
 {
     const auto* control = std::getenv ("LUTORA_SLOW_PLUGIN_CONTROL");
+    return control != nullptr && *control != 0 ? juce::File (control) : juce::File();
+}
 
-    if (control == nullptr || *control == 0)
-        return;
-
-    const juce::File folder (control);
+static void startAsTheTestSays (const juce::File& folder, const char* delayFileName)
+{
     folder.getChildFile ("entered").create();
-    juce::Thread::sleep (folder.getChildFile ("delay").loadFileAsString().getIntValue());
+    juce::Thread::sleep (folder.getChildFile (delayFileName).loadFileAsString().getIntValue());
 
     while (folder.getChildFile ("hold").exists())
         juce::Thread::sleep (5);
 
     folder.getChildFile ("returned").create();
 }
+
+// The wrapper's entry point, renamed for this plug-in (see CMakeLists.txt).
+extern "C" void* JuceGetPluginFactory();
+
+extern "C" __attribute__ ((visibility ("default"))) void* GetPluginFactory()
+{
+    const auto folder = slowControlFolder();
+
+    if (folder != juce::File() && folder.getChildFile ("entry delay").exists())
+        startAsTheTestSays (folder, "entry delay");
+
+    return JuceGetPluginFactory();
+}
 #endif
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
    #if LUTORA_TEST_SLOW_FACTORY
-    startAsTheTestSays();
+    if (const auto folder = slowControlFolder(); folder != juce::File())
+        startAsTheTestSays (folder, "delay");
    #endif
     return new TestGainProcessor();
 }
