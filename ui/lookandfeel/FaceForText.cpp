@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace CA::FaceForText
 {
@@ -163,14 +164,19 @@ namespace
     private:
         Choice choose (juce::Typeface& face, const juce::String& text)
         {
-            juce::Array<juce::juce_wchar> characters, missing;
+            std::set<juce::juce_wchar> distinct;
 
             for (auto c : text)
+                distinct.insert (c);
+
+            juce::Array<juce::juce_wchar> characters, missing;
+
+            for (auto c : distinct)
             {
-                characters.addIfNotAlreadyThere (c);
+                characters.add (c);
 
                 if (! hasGlyph (face, c))
-                    missing.addIfNotAlreadyThere (c);
+                    missing.add (c);
             }
 
             if (missing.isEmpty())
