@@ -12,6 +12,9 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wine libicu-dev acl attr
+    # System faces for preset names the embedded face cannot draw: Greek, Cyrillic and combining
+    # accents; Thai; Devanagari, Bengali, Tamil and Sinhala.
+    fonts-dejavu-core fonts-tlwg-loma-ttf fonts-lohit-deva fonts-lohit-beng-bengali fonts-lohit-taml fonts-lklug-sinhala
     xvfb xauth imagemagick xdotool
     libgl-dev libgl1-mesa-dri
 )

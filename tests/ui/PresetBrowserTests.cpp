@@ -346,14 +346,23 @@ TEST_F (PresetBrowser, SearchComparesNamesInOneNormalFormWithoutTheAccentsOfGree
         EXPECT_EQ (found (browser, c.typed), c.found) << c.typed;
 }
 
-TEST_F (PresetBrowser, SearchMatchesWholeCharactersNeverPartOfALetterWithItsMarks)
+TEST_F (PresetBrowser, SearchNeverSplitsAnAccentFromItsLetterYetFindsEveryPrefixOfAWord)
 {
     // "Le̱x Pad": an e with a macron below, which has no precomposed form and so stays an e
-    // followed by a combining mark; "सितार" (sitar), whose vowel signs are spacing combining marks.
+    // followed by a generic combining accent. The Devanagari, Thai, Bengali, Tamil and Sinhala
+    // names write their vowel signs and tone marks as combining marks of their own script, which
+    // a prefix typed letter by letter ends in front of.
     const char* macronBelow = "Le\xcc\xb1x Pad";
-    const char* sitar = "\xe0\xa4\xb8\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbe\xe0\xa4\xb0";
+    const char* sitar = "\xe0\xa4\xb8\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbe\xe0\xa4\xb0";                  // "सितार"
+    const char* guitarRaga = "\xe0\xa4\x97\xe0\xa4\xbf\xe0\xa4\x9f\xe0\xa4\xbe\xe0\xa4\xb0 "
+                             "\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\x97";                                   // "गिटार राग"
+    const char* thaiGuitar = "\xe0\xb8\x81\xe0\xb8\xb5\xe0\xb8\x95\xe0\xb8\xb2\xe0\xb8\xa3\xe0\xb9\x8c"
+                             "\xe0\xb9\x82\xe0\xb8\x9b\xe0\xb8\xa3\xe0\xb9\x88\xe0\xb8\x87";          // "กีตาร์โปร่ง"
+    const char* bengaliSong = "\xe0\xa6\x97\xe0\xa6\xbe\xe0\xa6\xa8";                                  // "গান"
+    const char* tamilVeena = "\xe0\xae\xb5\xe0\xaf\x80\xe0\xae\xa3\xe0\xaf\x88";                       // "வீணை"
+    const char* sinhalaSong = "\xe0\xb6\x9c\xe0\xb7\x93\xe0\xb6\xad\xe0\xb6\xba";                      // "ගීතය"
 
-    for (const auto* name : { macronBelow, sitar })
+    for (const auto* name : { macronBelow, sitar, guitarRaga, thaiGuitar, bengaliSong, tamilVeena, sinhalaSong })
         writePreset (userFolder().getChildFile (juce::String (juce::CharPointer_UTF8 (name)) + ".xml"), 26.0f);
 
     struct Case { const char* typed; std::string found; };
@@ -364,11 +373,18 @@ TEST_F (PresetBrowser, SearchMatchesWholeCharactersNeverPartOfALetterWithItsMark
         { "LE\xcc\xb1X", macronBelow },                                      // "LE̱X"
         { "\xcc\xb1x", "" },                                                 // a match never starts on the mark
         { "x pad", macronBelow },
-        { "\xe0\xa4\xb8", "" },                                              // "स" is not "सि"
+        { "\xe0\xa4\xb8", sitar },                                           // "स" begins "सि"
         { "\xe0\xa4\xb8\xe0\xa4\xbf", sitar },                              // "सि"
-        { "\xe0\xa4\xa4", "" },                                              // "त" is not "ता"
+        { "\xe0\xa4\xa4", sitar },                                           // "त" begins "ता"
         { "\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbe", "" },                    // "िता" starts on a vowel sign
         { "\xe0\xa4\xa4\xe0\xa4\xbe\xe0\xa4\xb0", sitar },                 // "तार"
+        { "\xe0\xa4\x97\xe0\xa4\xbf\xe0\xa4\x9f", guitarRaga },            // "गिट"
+        { "\xe0\xb8\x81", thaiGuitar },                                      // "ก"
+        { "\xe0\xb8\x81\xe0\xb8\xb5\xe0\xb8\x95\xe0\xb8\xb2\xe0\xb8\xa3", thaiGuitar },    // "กีตาร"
+        { "\xe0\xb9\x82\xe0\xb8\x9b\xe0\xb8\xa3", thaiGuitar },            // "โปร", before a tone mark
+        { "\xe0\xa6\x97", bengaliSong },                                     // "গ"
+        { "\xe0\xae\xb5", tamilVeena },                                      // "வ"
+        { "\xe0\xb6\x9c", sinhalaSong },                                     // "ග"
     };
 
     openEditor();
@@ -376,4 +392,26 @@ TEST_F (PresetBrowser, SearchMatchesWholeCharactersNeverPartOfALetterWithItsMark
 
     for (const auto& c : cases)
         EXPECT_EQ (found (browser, c.typed), c.found) << c.typed;
+
+    // Typed into the search box one code point at a time, as a keyboard sends them, the name
+    // stays in the results after every key.
+    for (const auto* name : { thaiGuitar, guitarRaga })
+    {
+        auto& searchBox = browser.getHeader().searchBox;
+        searchBox.clear();
+        juce::String typed;
+
+        for (auto c : juce::String (juce::CharPointer_UTF8 (name)))
+        {
+            typed += juce::String::charToString (c);
+            searchBox.insertTextAtCaret (juce::String::charToString (c));
+            pumpMessages();
+
+            juce::StringArray results;
+            for (auto* item : browser.searchResults)
+                results.add (item->name);
+
+            EXPECT_TRUE (results.contains (juce::CharPointer_UTF8 (name))) << typed << " finds " << results.joinIntoString (" | ");
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "ui/dialogs/NewFolderContainer.h"
 #include "ui/dialogs/RunningCallback.h"
 #include "ui/lookandfeel/AlertIcons.h"
+#include "ui/lookandfeel/FaceForText.h"
 
 namespace CA
 {
@@ -212,6 +213,11 @@ void FileChooserComponent::selectionChanged()
     newFolderButton.setVisible (manageFolders);
     deleteFolderButton.setVisible (manageFolders);
     deleteFolderButton.setEnabled (browser.getHighlightedFile().isDirectory());
+
+    // The browser's one text box is its file name box, which shows the chosen or typed name.
+    for (auto* child : browser.getChildren())
+        if (auto* nameBox = dynamic_cast<juce::TextEditor*> (child))
+            FaceForText::applyToEditor (*nameBox);
 }
 
 void FileChooserComponent::fileDoubleClicked (const juce::File&)

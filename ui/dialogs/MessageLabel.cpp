@@ -1,5 +1,7 @@
 #include "ui/dialogs/MessageLabel.h"
 
+#include "ui/lookandfeel/FaceForText.h"
+
 namespace CA
 {
 namespace
@@ -56,7 +58,7 @@ MessageLabel::MessageLabel()
 
 juce::Font MessageLabel::getMessageFont() const
 {
-    return juce::Font (fontHeight, juce::Font::plain);
+    return FaceForText::fontFor (getText(), juce::Font (fontHeight, juce::Font::plain));
 }
 
 float MessageLabel::textWidth() const

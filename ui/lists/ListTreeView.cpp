@@ -1,6 +1,7 @@
 #include "ui/lists/ListTreeView.h"
 
 #include "ui/dialogs/RunningCallback.h"
+#include "ui/lookandfeel/FaceForText.h"
 
 #include <utility>
 
@@ -125,6 +126,7 @@ void ListTreeView::paintRow (juce::Graphics& g, const ListTreeViewItem* item, co
     }
 
     const auto x0 = juce::jmin (6, width - s);
+    g.setFont (FaceForText::fontFor (text, g.getCurrentFont()));
     g.drawFittedText (text, x0, 0, width - s - x0, height, juce::Justification (item->justification), 1, 0.0f);
 }
 

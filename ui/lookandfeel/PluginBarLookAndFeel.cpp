@@ -2,6 +2,7 @@
 
 #include "ui/lookandfeel/AlertIcons.h"
 #include "ui/lookandfeel/EmbeddedTypeface.h"
+#include "ui/lookandfeel/FaceForText.h"
 #include "ui/lookandfeel/PluginBarLookAndFeel_DocumentWindowButton.h"
 
 #include <iterator>
@@ -90,7 +91,30 @@ juce::Font PluginBarLookAndFeel::getPopupMenuFont()
 
 juce::Font PluginBarLookAndFeel::getLabelFont (juce::Label& label)
 {
-    return juce::Font (juce::jmin ((float) label.getHeight() * 0.8f, 16.0f), juce::Font::plain);
+    return FaceForText::fontFor (label.getText(), juce::Font (juce::jmin ((float) label.getHeight() * 0.8f, 16.0f), juce::Font::plain));
+}
+
+void PluginBarLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file,
+                                               const juce::String& filename, juce::Image* icon,
+                                               const juce::String& fileSizeDescription,
+                                               const juce::String& fileTimeDescription, bool isDirectory,
+                                               bool isItemSelected, int itemIndex,
+                                               juce::DirectoryContentsDisplayComponent& list)
+{
+    // The framework draws the row without its name, and the name follows where it would have
+    // put it, in a face that has its characters.
+    juce::LookAndFeel_V4::drawFileBrowserRow (g, width, height, file, {}, icon, fileSizeDescription, fileTimeDescription,
+                                              isDirectory, isItemSelected, itemIndex, list);
+
+    const auto colourId = isItemSelected ? juce::DirectoryContentsDisplayComponent::highlightedTextColourId
+                                         : juce::DirectoryContentsDisplayComponent::textColourId;
+    const auto* listComponent = dynamic_cast<juce::Component*> (&list);
+    constexpr int nameX = 32;
+    const auto nameEnd = width > 450 && ! isDirectory ? juce::roundToInt ((float) width * 0.7f) : width;
+
+    g.setColour (listComponent != nullptr ? listComponent->findColour (colourId) : findColour (colourId));
+    g.setFont (FaceForText::fontFor (filename, juce::Font ((float) height * 0.7f)));
+    g.drawFittedText (filename, nameX, 0, nameEnd - nameX, height, juce::Justification::centredLeft, 1);
 }
 
 const juce::Drawable* PluginBarLookAndFeel::getAlertIcon (juce::MessageBoxIconType iconType) const

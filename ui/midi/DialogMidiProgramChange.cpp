@@ -2,6 +2,7 @@
 
 #include "engine/processor/PluginProcessor.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/lookandfeel/FaceForText.h"
 #include "ui/menu/ListSideView.h"
 #include "ui/midi/MidiDialogParts.h"
 #include "ui/presets/ListPresetsView.h"
@@ -51,6 +52,7 @@ DialogMidiProgramChange::DialogMidiProgramChange (PluginProcessor* processorToUs
     MidiDialogParts::addButtons (buttons, { "Select preset", "Clear", "Enable" }, *this, *content);
 
     presetField.setText (presetNameOf (mappedPath), false);
+    FaceForText::applyToEditor (presetField);
     presetField.setReadOnly (true);
     MidiDialogParts::styleField (presetField, "no preset selected", *content);
 
@@ -148,6 +150,7 @@ void DialogMidiProgramChange::setPresetPath()
 {
     processor->setProgramChangePath (program, presetPath);
     presetField.setText (presetNameOf (presetPath), false);
+    FaceForText::applyToEditor (presetField);
 }
 
 void DialogMidiProgramChange::openPresetBrowser()

@@ -24,6 +24,16 @@ namespace
         return (U_GET_GC_MASK (static_cast<UChar32> (c)) & U_GC_M_MASK) != 0;
     }
 
+    // A generic accent (script Inherited, as U+0331 or U+0301) belongs to the letter before it.
+    // A script's own vowel signs and tone marks do not: Thai and Indic words are typed one of
+    // them at a time, and each prefix must still find its name.
+    bool bindsToLetterBefore (juce::juce_wchar c)
+    {
+        auto status = U_ZERO_ERROR;
+        return isCombiningMark (c)
+            && uscript_getScript (static_cast<UChar32> (c), &status) == USCRIPT_INHERITED && U_SUCCESS (status);
+    }
+
     // Takes NFKC_Casefold's output apart (NFD), leaves out the marks on Greek letters and the dot
     // that remains of a folded İ, reads ı as i, and puts the rest together again (NFC), so that a
     // Latin accent stays part of its letter and a bare "e" cannot match the start of "é".
@@ -91,7 +101,7 @@ bool containsWholeCharacters (const juce::String& name, const juce::String& part
     for (auto at = name.getCharPointer(); ! at.isEmpty(); ++at)
         if (! isCombiningMark (*at)
              && at.compareUpTo (part.getCharPointer(), length) == 0
-             && ! isCombiningMark (*(at + length)))
+             && ! bindsToLetterBefore (*(at + length)))
             return true;
 
     return false;

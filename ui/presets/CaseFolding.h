@@ -14,7 +14,9 @@ namespace CA::CaseFolding
     juce::String fold (const juce::String& text);
 
     // Whether `part` occurs in `name` (both folded) as whole characters: a match may neither
-    // start on a combining mark nor end in front of one, so that "e" does not find the "e" of a
-    // letter whose accent has no precomposed form ("e" with a macron below stays two code points).
+    // start on a combining mark nor end in front of a generic accent (script Inherited), so that
+    // "e" does not find the "e" of a letter whose accent has no precomposed form ("e" with a
+    // macron below stays two code points). A script's own vowel signs and tone marks may follow a
+    // match, so that "ก" finds "กี" and "स" finds "सि", as a Thai or Indic word is typed.
     bool containsWholeCharacters (const juce::String& name, const juce::String& part);
 }

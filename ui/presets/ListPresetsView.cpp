@@ -1,5 +1,6 @@
 #include "ui/presets/ListPresetsView.h"
 
+#include "ui/lookandfeel/FaceForText.h"
 #include "ui/presets/CaseFolding.h"
 #include "ui/presets/ToolBar.h"
 
@@ -198,6 +199,7 @@ void ListPresetsView::listBoxItemClicked (int row, const juce::MouseEvent& event
 
 void ListPresetsView::textEditorTextChanged (juce::TextEditor& editor)
 {
+    FaceForText::applyToEditor (editor);
     search (editor.getText());
 }
 
