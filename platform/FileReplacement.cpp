@@ -5,7 +5,9 @@
 #include <climits>
 #include <deque>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <random>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -69,16 +71,7 @@ FileReplacement::~FileReplacement()
 
 int FileReplacement::findTarget (const std::string& path, const LinkRule& mayFollow)
 {
-    struct stat followed {};
-
-    if (::stat (path.c_str(), &followed) == 0 && kindOf (followed.st_mode) == Kind::special)
-    {
-        targetPath = path;
-        targetKind = Kind::special;
-        targetStatus = followed;
-        return 0;
-    }
-
+    throughProcessLink = false;
     std::deque<std::string> names;
     walkFirst (names, path);
 
@@ -128,6 +121,24 @@ int FileReplacement::findTarget (const std::string& path, const LinkRule& mayFol
             if (mayFollow && ! mayFollow (status, folder))
                 return linkRefused;
 
+            // A process's link to an open file (/proc/self/fd/1, where /dev/stdout leads) may
+            // name no file at all, such as a pipe: only the kernel can follow it.
+            struct statfs fileSystem {};
+            struct stat opened {};
+
+            if (::statfs (walked.empty() ? "/" : walked.c_str(), &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC
+                && ::stat (next.c_str(), &opened) == 0 && kindOf (opened.st_mode) == Kind::special)
+            {
+                if (! names.empty())
+                    return ENOTDIR;
+
+                targetPath = next;
+                targetKind = Kind::special;
+                targetStatus = opened;
+                throughProcessLink = true;
+                return 0;
+            }
+
             const auto length = ::readlink (next.c_str(), text.data(), text.size());
 
             if (length < 0)
@@ -156,6 +167,31 @@ int FileReplacement::findTarget (const std::string& path, const LinkRule& mayFol
 
     targetKind = kindOf (targetStatus.st_mode);
     return 0;
+}
+
+bool FileReplacement::isTrustedLink (const struct stat& link, const struct stat& folder)
+{
+    constexpr mode_t sharedByAll = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & sharedByAll) != sharedByAll || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+int FileReplacement::openTarget (int flags) const
+{
+    const auto opened = ::open (targetPath.c_str(), flags | O_CLOEXEC | (throughProcessLink ? 0 : O_NOFOLLOW));
+
+    if (opened < 0)
+        return -errno;
+
+    // Only the file that was found: nothing that took its place since.
+    struct stat status {};
+
+    if (::fstat (opened, &status) != 0 || status.st_dev != targetStatus.st_dev || status.st_ino != targetStatus.st_ino)
+    {
+        ::close (opened);
+        return -EAGAIN;
+    }
+
+    return opened;
 }
 
 int FileReplacement::createTemporary (const std::string& folder, const char* prefix, const char* suffix, mode_t mode)

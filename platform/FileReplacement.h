@@ -28,12 +28,22 @@ public:
     FileReplacement() = default;
     ~FileReplacement();
 
-    // Finds the file the absolute `path` names. A path the kernel resolves to a special file
-    // stays as given (a link such as /dev/stdout may lead where no name can); otherwise every
-    // link on the way, to a folder or to the file, is followed name by name, a relative text read
-    // from the link's own folder, so that the target's path holds no link. A missing last name
-    // ends the walk: the file is made there.
+    // Finds the file the absolute `path` names: every link on the way, to a folder or to the
+    // file, is followed name by name (if `mayFollow` lets it), a relative text read from the
+    // link's own folder, so that the target's path holds no link; only a process's link to an
+    // open file (/dev/stdout leads to one) is left to the kernel, where it leads to a special
+    // file. A missing last name ends the walk: the file is made there.
     int findTarget (const std::string& path, const LinkRule& mayFollow = {});
+
+    // The kernel's rule for links in folders like /tmp, which it applies only where the system
+    // is set up for it and never to a walk of our own: in a folder that everyone may write and
+    // that has the sticky bit, anyone may have put a link to make this user write elsewhere, so
+    // only a link of the user who follows it or of the folder's owner is followed.
+    static bool isTrustedLink (const struct stat& link, const struct stat& folder);
+
+    // Opens the target found, and only that file, with `flags`; a descriptor, or minus an
+    // errno value.
+    int openTarget (int flags) const;
 
     const std::string& target() const       { return targetPath; }
     Kind kind() const                       { return targetKind; }
@@ -83,6 +93,7 @@ private:
     std::string targetPath;
     Kind targetKind = Kind::missing;
     struct stat targetStatus {};
+    bool throughProcessLink = false;
     std::string temporary;
     int descriptor = -1;
 };

@@ -74,16 +74,6 @@ namespace
         return juce::Result::fail (reasonFor (error));
     }
 
-    // The kernel's rule for links in folders like /tmp, which it applies only where the system
-    // is set up for it and never to a walk of our own: in a folder that everyone may write and
-    // that has the sticky bit, anyone may have put a link to make this user write elsewhere, so
-    // only a link of the user who follows it or of the folder's owner is followed.
-    bool mayFollow (const struct stat& link, const struct stat& folder)
-    {
-        constexpr mode_t sharedByAll = S_ISVTX | S_IWOTH;
-        return (folder.st_mode & sharedByAll) != sharedByAll || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-    }
-
     bool isInGroup (gid_t group)
     {
         if (group == ::getegid())
@@ -458,7 +448,7 @@ juce::Result write (const juce::XmlElement& state, const juce::File& file)
 
     FileReplacement replacement;
 
-    if (const auto error = replacement.findTarget (file.getFullPathName().toStdString(), mayFollow); error != 0)
+    if (const auto error = replacement.findTarget (file.getFullPathName().toStdString(), FileReplacement::isTrustedLink); error != 0)
         return error == FileReplacement::linkRefused ? juce::Result::fail (untrustedLink) : failure (error);
 
     if (replacement.kind() == FileReplacement::Kind::special)

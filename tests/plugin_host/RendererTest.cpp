@@ -789,3 +789,42 @@ TEST_F (Renderer, InAPrivateDevTheNullDeviceAndTheStandardOutputAreWrittenIntoNe
     folder.getChildFile ("got.wav").loadFileAsData (bytes);
     EXPECT_EQ (hashOf (bytes), hashOf (inFile));
 }
+
+TEST_F (Renderer, AnotherUsersLinkInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Skipped: the tests run as user " << ::geteuid() << ", not as root, so they cannot give a link away";
+
+    // A folder everyone may write, with the sticky bit as /tmp has, where another user has put
+    // links to the renderer's user's file and to a stand-in device. Following them would let
+    // that user make a render write over either.
+    const auto shared = folder.getChildFile ("shared");
+    ASSERT_TRUE (shared.createDirectory());
+    ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
+    const auto mine = folder.getChildFile ("mine.txt");
+    ASSERT_TRUE (mine.replaceWithText ("the user's own file"));
+
+    struct Case { const char* link; juce::File leadsTo; };
+    const Case cases[] = { { "file.wav", mine }, { "fifo.wav", folder.getChildFile ("fifo") } };
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("fifo").getFullPathName().toRawUTF8(), 0666), 0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.link);
+        const auto link = shared.getChildFile (c.link);
+        ASSERT_EQ (::symlink (c.leadsTo.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (::lchown (link.getFullPathName().toRawUTF8(), 48102, 48102), 0);
+        const auto before = typeOf (c.leadsTo);
+
+        const auto run = runRenderer ({ input.getFullPathName(), link.getFullPathName(), "--tail", "0.1" });
+
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("Output is another user's link in a shared folder, and it is not followed: "))
+            << run.output;
+        EXPECT_EQ (typeOf (link), "link");
+        EXPECT_EQ (typeOf (c.leadsTo), before);
+    }
+
+    EXPECT_EQ (mine.loadFileAsString(), "the user's own file");
+    EXPECT_EQ (shared.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+}

@@ -48,10 +48,15 @@ juce::String OutputFile::create()
         madeFolders.add (f);
     }
 
-    if (replacement.findTarget (target.getFullPathName().toStdString()) != 0 || replacement.kind() == Kind::folder)
+    // Links are followed as the preset bar follows them: not another user's in a shared folder.
+    const auto found = replacement.findTarget (target.getFullPathName().toStdString(), CA::FileReplacement::isTrustedLink);
+
+    if (found != 0 || replacement.kind() == Kind::folder)
     {
         removeWhatWasMade();
-        return cannotWrite;
+        return found == CA::FileReplacement::linkRefused
+                   ? "Output is another user's link in a shared folder, and it is not followed: " + target.getFullPathName()
+                   : cannotWrite;
     }
 
     if (replacement.kind() == Kind::special)
@@ -105,16 +110,12 @@ juce::String OutputFile::replaceTarget (bool contentComplete)
 bool OutputFile::writeIntoSpecialFile()
 {
     // Opened only now, with the whole content at hand: a FIFO's reader waits for it until then.
-    const auto descriptor = ::open (replacement.target().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const auto descriptor = replacement.openTarget (O_WRONLY | O_NOCTTY);
 
     if (descriptor < 0)
         return false;
 
-    // Anything that became a regular file or a folder meanwhile is not written over.
-    struct stat status {};
-    auto failed = ::fstat (descriptor, &status) != 0 || S_ISREG (status.st_mode) || S_ISDIR (status.st_mode);
-
-    if (! failed)
+    auto failed = false;
     {
         DescriptorOutputStream stream (descriptor, failed);
         stream.write (content.getData(), content.getSize());
