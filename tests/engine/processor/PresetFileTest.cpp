@@ -1370,63 +1370,17 @@ TEST_F (PresetFolderOfOthers, APresetSomeoneKeepsLockedIsLeftAsItIsAndTheSaveSay
 
 TEST_F (PresetFolderOfOthers, APresetItsOwnerSavesWhileAnotherUserRewritesItIsLeftWholeAndTheSaveSaysSo)
 {
-    // A's preset, which the band may write. A saves it, and A's new preset takes its place, just
-    // as B of the band has judged it and is about to rewrite it in place.
-    const auto open = sharedFolder ("open", 0, 0, 0777);
-    const auto preset = open.getChildFile ("Strum.xml");
-    ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
-    giveTo (preset, userA, band, 0664);
-
-    const auto savedByA = open.getChildFile ("saved by A");
-    const auto textOfA = textOf (*stateWithGrit (30.0f));
-    ASSERT_TRUE (savedByA.replaceWithData (textOfA.getData(), textOfA.getSize()));
-    giveTo (savedByA, userA, band, 0664);
-
-    const auto outcome = b.run ([&]
-    {
-        atNextCall = { "fchown", {}, [&] { (void) ::rename (savedByA.getFullPathName().toRawUTF8(), preset.getFullPathName().toRawUTF8()); } };
-        return saveOutcome (*stateWithGrit (70.0f), preset);
-    });
-
-    EXPECT_EQ (outcome.toStdString(), "Someone else is saving the preset at this moment; try again.");
-    EXPECT_TRUE (holdsExactly (preset, textOfA));
-    EXPECT_EQ (statusOf (preset).st_uid, userA);
-    EXPECT_EQ (modeOf (preset), "0664");
-    EXPECT_EQ (namesIn (open), "Strum.xml");
-}
-
-TEST_F (PresetFolderOfOthers, ASaveByAnotherUserNeverWritesThroughASecondNameOfTheFile)
-{
-    // C's notes, which the band may write, have a second name in a folder anyone may write, as
-    // someone may have made it; B of the band saves a preset under that name.
-    const auto ofC = sharedFolder ("c", userC, groupOfC, 0755);
-    const auto notes = ofC.getChildFile ("notes.txt");
-    ASSERT_TRUE (notes.replaceWithText ("C's notes"));
-    giveTo (notes, userC, band, 0664);
-    const auto before = bytesOf (notes);
-
-    const auto open = sharedFolder ("open", 0, 0, 0777);
-    const auto preset = open.getChildFile ("Song.xml");
-    ASSERT_EQ (::link (notes.getFullPathName().toRawUTF8(), preset.getFullPathName().toRawUTF8()), 0);
-
-    EXPECT_EQ (saveAs (b, *stateWithGrit (70.0f), preset), "The preset cannot be replaced.");
-
-    EXPECT_TRUE (holdsExactly (notes, before));
-    EXPECT_EQ (statusOf (preset).st_ino, statusOf (notes).st_ino);
-    EXPECT_EQ (namesIn (open), "Song.xml");
-}
-
-TEST_F (PresetFolderOfOthers, AGroupMembersSaveThatTheOwnersSaveOvertakesIsRefusedAndTheOwnersPresetStays)
-{
-    // A's preset in a folder the band shares; B of the band rewrites it in place. A's save puts
-    // a new file in its place by rename just as B takes its turn, or while B writes.
+    // A's preset in a folder the band shares, which the band may write. A saves it, and A's new
+    // preset takes its place by rename, just as B of the band has judged it and is about to
+    // rewrite it in place, as B takes its turn at it, or while B writes.
     const auto shared = sharedFolder ("band", userA, band, 02775);
     const auto preset = shared.getChildFile ("Strum.xml");
     const auto savedByA = shared.getChildFile ("saved by A");
     const auto textOfA = textOf (*stateWithGrit (30.0f));
 
     struct Case { const char* when; const char* call; bool atPreset; };
-    const Case cases[] { { "as B takes its turn", "flock", false }, { "while B writes", "fsync", true } };
+    const Case cases[] { { "as B judges the preset", "fchown", false }, { "as B takes its turn", "flock", false },
+                         { "while B writes", "fsync", true } };
 
     for (const auto& c : cases)
     {
@@ -1450,6 +1404,27 @@ TEST_F (PresetFolderOfOthers, AGroupMembersSaveThatTheOwnersSaveOvertakesIsRefus
         EXPECT_EQ (modeOf (preset), "0664");
         EXPECT_EQ (namesIn (shared), "Strum.xml");
     }
+}
+
+TEST_F (PresetFolderOfOthers, ASaveByAnotherUserNeverWritesThroughASecondNameOfTheFile)
+{
+    // C's notes, which the band may write, have a second name in a folder anyone may write, as
+    // someone may have made it; B of the band saves a preset under that name.
+    const auto ofC = sharedFolder ("c", userC, groupOfC, 0755);
+    const auto notes = ofC.getChildFile ("notes.txt");
+    ASSERT_TRUE (notes.replaceWithText ("C's notes"));
+    giveTo (notes, userC, band, 0664);
+    const auto before = bytesOf (notes);
+
+    const auto open = sharedFolder ("open", 0, 0, 0777);
+    const auto preset = open.getChildFile ("Song.xml");
+    ASSERT_EQ (::link (notes.getFullPathName().toRawUTF8(), preset.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (saveAs (b, *stateWithGrit (70.0f), preset), "The preset cannot be replaced.");
+
+    EXPECT_TRUE (holdsExactly (notes, before));
+    EXPECT_EQ (statusOf (preset).st_ino, statusOf (notes).st_ino);
+    EXPECT_EQ (namesIn (open), "Song.xml");
 }
 
 TEST_F (PresetFolderOfOthers, AnAccessListMemberWhoMayNotWriteTheFolderSavesWithTheCopyInTheirOwnCache)
