@@ -55,4 +55,15 @@ juce::File applicationData()
 
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
 }
+
+juce::File cache()
+{
+    if (auto xdg = fromEnvironment ("XDG_CACHE_HOME"); xdg != juce::File())
+        return xdg;
+
+    if (juce::SystemStats::getEnvironmentVariable ("HOME", {}).isEmpty())
+        return {};
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache");
+}
 }

@@ -16,6 +16,9 @@ namespace CA::SystemFolders
     juce::File programFiles();
     juce::File applicationData();
 
+    // The user's cache: $XDG_CACHE_HOME, else ~/.cache; empty without a home.
+    juce::File cache();
+
     // True when a lookup gave a usable root.
     inline bool isAvailable (const juce::File& root)    { return root != juce::File(); }
 

@@ -1,14 +1,14 @@
 #include "engine/processor/PresetFile.h"
 
+#include "platform/FileReplacement.h"
+#include "platform/SystemFolders.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
-#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,13 +24,6 @@ namespace
 {
     // The longest file name the folder takes, in bytes; Linux file systems allow 255.
     constexpr int maxNameBytes = NAME_MAX;
-
-    // As many links in a row as the kernel itself follows before it gives up.
-    constexpr int maxLinkHops = 40;
-
-    // Temporary names are random, so a name already taken means another save or a leftover:
-    // a few tries always find a free one.
-    constexpr int maxNameTries = 100;
 
     // Short names: they must fit wherever the preset's own name fits.
     constexpr const char* temporaryPrefix = ".lutora-saving-";
@@ -49,6 +42,8 @@ namespace
     constexpr const char* untrustedLink = "The preset is another user's link in a shared folder, and it is not followed.";
 
     constexpr const char* accessListNotKept = "The preset's access list could not be kept.";
+
+    constexpr const char* notAFile = "The preset is a device or a pipe, not a file.";
 
     constexpr const char* savedByOthers = "Someone else is saving the preset at this moment; try again.";
 
@@ -77,186 +72,6 @@ namespace
     juce::Result failure (int error)
     {
         return juce::Result::fail (reasonFor (error));
-    }
-
-    // The folder part of an absolute path, with its closing slash.
-    std::string folderOf (const std::string& path)
-    {
-        return path.substr (0, path.rfind ('/') + 1);
-    }
-
-    // The kernel's rule for links in folders like /tmp, which it applies only where the system
-    // is set up for it and never to a walk of our own: in a folder that everyone may write and
-    // that has the sticky bit, anyone may have put a link to make this user write elsewhere, so
-    // only a link of the user who follows it or of the folder's owner is followed.
-    bool mayFollow (const struct stat& link, const struct stat& folder)
-    {
-        constexpr mode_t sharedByAll = S_ISVTX | S_IWOTH;
-        return (folder.st_mode & sharedByAll) != sharedByAll || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-    }
-
-    // Puts the names of a path or a link's text in front of those still to be walked, in order;
-    // empty names and "." are left out.
-    void walkFirst (std::deque<std::string>& names, const std::string& text)
-    {
-        std::vector<std::string> parts;
-
-        for (size_t start = 0; start <= text.size();)
-        {
-            const auto end = std::min (text.find ('/', start), text.size());
-
-            if (end > start && text.compare (start, end - start, ".") != 0)
-                parts.push_back (text.substr (start, end - start));
-
-            start = end + 1;
-        }
-
-        names.insert (names.begin(), parts.begin(), parts.end());
-    }
-
-    // Walks the absolute `path` name by name to the file a write should replace, following
-    // every link on the way, one that leads to a folder as much as one that leads to the file,
-    // so that a link stays a link and the new file is made in the folder the links lead to.
-    // Each link is judged by mayFollow in the folder that holds it, as the kernel's own rule
-    // judges every link of a walk; a relative target is read from that folder. The path it
-    // leaves holds no link at all. A missing last name ends the walk: the file is made there.
-    juce::Result followLinks (std::string& path)
-    {
-        std::deque<std::string> names;
-        walkFirst (names, path);
-
-        // The folders walked so far, without a link among them; empty for the root.
-        std::string walked;
-        std::vector<char> target (PATH_MAX);
-        int hops = 0;
-
-        while (! names.empty())
-        {
-            const auto name = names.front();
-            names.pop_front();
-
-            if (name == "..")
-            {
-                walked.erase (std::min (walked.rfind ('/'), walked.size()));
-                continue;
-            }
-
-            const auto next = walked + "/" + name;
-
-            if (next.size() >= PATH_MAX)
-                return failure (ENAMETOOLONG);
-
-            struct stat status {};
-
-            if (::lstat (next.c_str(), &status) != 0)
-            {
-                if (errno != ENOENT || ! names.empty())
-                    return failure (errno);
-
-                path = next;
-                return juce::Result::ok();
-            }
-
-            if (S_ISLNK (status.st_mode))
-            {
-                if (++hops > maxLinkHops)
-                    return failure (ELOOP);
-
-                struct stat folder {};
-
-                if (::stat (walked.empty() ? "/" : walked.c_str(), &folder) != 0)
-                    return failure (errno);
-
-                if (! mayFollow (status, folder))
-                    return juce::Result::fail (untrustedLink);
-
-                const auto length = ::readlink (next.c_str(), target.data(), target.size());
-
-                if (length < 0)
-                    return failure (errno);
-
-                if (length == 0 || (size_t) length >= target.size())
-                    return failure (ENAMETOOLONG);
-
-                const std::string text (target.data(), (size_t) length);
-
-                if (text.front() == '/')
-                    walked.clear();
-
-                walkFirst (names, text);
-                continue;
-            }
-
-            if (! names.empty() && ! S_ISDIR (status.st_mode))
-                return failure (ENOTDIR);
-
-            walked = next;
-        }
-
-        path = walked.empty() ? "/" : walked;
-        return juce::Result::ok();
-    }
-
-    std::string randomName()
-    {
-        static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        std::random_device device;
-        auto bits = ((unsigned long long) device() << 32) | device();
-        std::string name = temporaryPrefix;
-
-        for (int i = 0; i < 10; ++i, bits /= 62)
-            name += letters[bits % 62];
-
-        return name + temporarySuffix;
-    }
-
-    // Makes a new file in `folder` under a name that nobody else holds at the moment it is made.
-    // `created` names it only once it is ours, so no other file is ever removed in its place.
-    int createTemporary (const std::string& folder, mode_t mode, std::string& created, int& descriptor)
-    {
-        for (int attempt = 0; attempt < maxNameTries; ++attempt)
-        {
-            const auto path = folder + randomName();
-            descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-
-            if (descriptor >= 0)
-            {
-                created = path;
-                return 0;
-            }
-
-            if (errno != EEXIST)
-                return errno;
-        }
-
-        return EEXIST;
-    }
-
-    // Writes all of `data` from the file's start or reports the error; a short write without an
-    // error counts as no room.
-    int writeAll (int descriptor, const char* data, size_t size)
-    {
-        for (off_t offset = 0; size > 0;)
-        {
-            const auto written = ::pwrite (descriptor, data, size, offset);
-
-            if (written < 0)
-            {
-                if (errno == EINTR)
-                    continue;
-
-                return errno;
-            }
-
-            if (written == 0)
-                return ENOSPC;
-
-            data += written;
-            offset += written;
-            size -= (size_t) written;
-        }
-
-        return 0;
     }
 
     bool isInGroup (gid_t group)
@@ -423,52 +238,30 @@ namespace
         return hasThem();
     }
 
-    // Fills the new file and gives it the old file's extended attributes and mode. Closes the
-    // descriptor.
-    juce::Result fillTemporary (int descriptor, const juce::MemoryBlock& text, const std::string& oldPath, const struct stat* old)
+    // Fills the new file and, where it replaces `old`, gives it the old file's extended
+    // attributes and mode; syncs and closes it.
+    juce::Result fillTemporary (FileReplacement& replacement, const juce::MemoryBlock& text, const struct stat* old)
     {
-        auto result = juce::Result::ok();
+        const auto descriptor = replacement.temporaryDescriptor();
 
         if (old != nullptr)
         {
             // Setting an access list rewrites the group's bits, and a change of owner clears the
             // set-id bits, so the mode is set after both.
-            result = matchAttributes (oldPath, descriptor);
+            if (const auto matched = matchAttributes (replacement.target(), descriptor); matched.failed())
+                return matched;
 
-            if (result.wasOk() && ::fchmod (descriptor, old->st_mode & 07777) != 0)
-                result = failure (errno);
+            if (::fchmod (descriptor, old->st_mode & 07777) != 0)
+                return failure (errno);
         }
 
-        if (result.wasOk())
-            if (const auto error = writeAll (descriptor, static_cast<const char*> (text.getData()), text.getSize()); error != 0)
-                result = failure (error);
+        if (const auto error = replacement.writeTemporary (text.getData(), text.getSize()); error != 0)
+            return failure (error);
 
-        if (result.wasOk() && ::fsync (descriptor) != 0)
-            result = failure (errno);
+        if (const auto error = replacement.completeTemporary ((off_t) text.getSize()); error != 0)
+            return failure (error);
 
-        struct stat written {};
-
-        if (result.wasOk() && (::fstat (descriptor, &written) != 0 || (size_t) written.st_size != text.getSize()))
-            result = failure (ENOSPC);
-
-        if (::close (descriptor) != 0 && result.wasOk())
-            result = failure (errno);
-
-        return result;
-    }
-
-    // Makes the rename itself durable: without it a power cut can bring the old file back.
-    // The new preset is in place by now, and some file systems refuse to sync a folder, so a
-    // failure here does not turn the save into a failure.
-    void syncFolder (const std::string& folder)
-    {
-        const auto descriptor = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-        if (descriptor < 0)
-            return;
-
-        (void) ::fsync (descriptor);
-        ::close (descriptor);
+        return juce::Result::ok();
     }
 
     // Waits for this save's turn at rewriting the preset; false when someone keeps it too long.
@@ -504,7 +297,7 @@ namespace
     juce::Result openForRewrite (const std::string& target, const struct stat& old, int& descriptor)
     {
         // Another user's file in a sticky folder stays theirs to replace, as a rename would say.
-        if (! mayReplaceIn (folderOf (target), old))
+        if (! mayReplaceIn (FileReplacement::folderOf (target), old))
             return juce::Result::fail (cannotBeReplaced);
 
         // Not through a link, nor into a file that took the old one's place since it was judged.
@@ -544,28 +337,32 @@ namespace
 
     // Writes the new text over the old preset's own bytes, for a user who may write the preset
     // but cannot give a new file back to its owner: the preset stays the owner's, with its mode,
-    // access list and attributes. The text is first written and synced whole to the copy
-    // beside it, and the folder too, so that wherever the rewrite stops, the old text or the
-    // whole new one is on disk; the copy goes only once the preset is synced. Takes the copy's
-    // descriptor and closes it.
-    juce::Result rewriteInPlace (const std::string& target, const struct stat& old, const std::string& copy, int copyDescriptor,
-                                 const juce::MemoryBlock& text)
+    // access list and attributes. The text is first written and synced whole to the copy (the
+    // replacement's temporary file), and the copy's folder too, so that wherever the rewrite
+    // stops, the old text or the whole new one is on disk; the copy goes only once the preset is
+    // synced. "Saved" means the new text is in the file the preset's name names.
+    juce::Result rewriteInPlace (FileReplacement& replacement, const juce::MemoryBlock& text)
     {
+        const auto& target = replacement.target();
         int descriptor = -1;
-        auto result = openForRewrite (target, old, descriptor);
+        auto result = openForRewrite (target, replacement.status(), descriptor);
 
         if (result.wasOk())
-            result = fillTemporary (copyDescriptor, text, target, nullptr);
-        else
-            ::close (copyDescriptor);
+            result = fillTemporary (replacement, text, nullptr);
 
-        const auto folder = folderOf (target);
+        const auto copy = replacement.temporaryPath();
+        const auto copyFolder = FileReplacement::folderOf (copy);
 
         if (result.wasOk())
-            syncFolder (folder);
+            FileReplacement::syncFolder (copyFolder);
 
         // Another saver's text must not end at this one's length, nor this one's at the other's.
         if (result.wasOk() && ! takeTurn (descriptor))
+            result = juce::Result::fail (savedByOthers);
+
+        // The turn may come after the owner's save put a new file in the preset's place: this
+        // text would go into the old file, which no name leads to any more.
+        if (result.wasOk() && ! FileReplacement::namesOpenFile (target, descriptor))
             result = juce::Result::fail (savedByOthers);
 
         // Room for the whole text first, where the file system can promise it, so that a full
@@ -579,11 +376,10 @@ namespace
             if (descriptor >= 0)
                 ::close (descriptor);
 
-            ::unlink (copy.c_str());
             return result;
         }
 
-        auto error = writeAll (descriptor, static_cast<const char*> (text.getData()), text.getSize());
+        auto error = FileReplacement::writeAll (descriptor, text.getData(), text.getSize());
 
         if (error == 0 && ::ftruncate (descriptor, (off_t) text.getSize()) != 0)
             error = errno;
@@ -591,17 +387,51 @@ namespace
         if (error == 0 && ::fsync (descriptor) != 0)
             error = errno;
 
+        // A new file that took the preset's place while this text was written holds the other
+        // save's whole text, and keeps it.
+        const auto stillThePreset = error == 0 && FileReplacement::namesOpenFile (target, descriptor);
+
         if (::close (descriptor) != 0 && error == 0)
             error = errno;
 
         // The preset may hold part of the new text now: the copy keeps the whole of it.
         if (error != 0)
-            return juce::Result::fail (reasonFor (error) + " The preset may be incomplete; the whole new preset is in "
-                                       + juce::String (copy.substr (folder.size())).quoted() + " beside it.");
+        {
+            replacement.keepTemporary();
+            const auto where = copyFolder == FileReplacement::folderOf (target)
+                                   ? juce::String (copy.substr (copyFolder.size())).quoted() + " beside it."
+                                   : juce::String (copy).quoted() + ".";
+            return juce::Result::fail (reasonFor (error) + " The preset may be incomplete; the whole new preset is in " + where);
+        }
 
-        ::unlink (copy.c_str());
-        syncFolder (folder);
+        if (! stillThePreset)
+            return juce::Result::fail (savedByOthers);
+
+        replacement.removeTemporary();
         return juce::Result::ok();
+    }
+
+    // A private folder of the saving user's own for the copy of a rewrite in place, where the
+    // user may not make files in the preset's folder: the maker's folder in the user's cache.
+    // Empty when there is none to be had.
+    std::string folderForCopies()
+    {
+        const auto cache = SystemFolders::cache();
+
+        if (! SystemFolders::isAvailable (cache))
+            return {};
+
+        const auto folder = cache.getChildFile (SystemFolders::makerFolder).getFullPathName().toStdString();
+        (void) ::mkdir (cache.getFullPathName().toRawUTF8(), 0700);
+        (void) ::mkdir (folder.c_str(), 0700);
+
+        // Only a real folder of this user's keeps the new text from other users.
+        struct stat status {};
+
+        if (::lstat (folder.c_str(), &status) != 0 || ! S_ISDIR (status.st_mode) || status.st_uid != ::geteuid())
+            return {};
+
+        return folder + "/";
     }
 }
 
@@ -616,13 +446,20 @@ juce::Result write (const juce::XmlElement& state, const juce::File& file)
     if (file.getFileName().getNumBytesAsUTF8() > (size_t) maxNameBytes)
         return juce::Result::fail (reasonFor (ENAMETOOLONG));
 
-    std::string target = file.getFullPathName().toStdString();
+    FileReplacement replacement;
 
-    if (const auto followed = followLinks (target); followed.failed())
-        return followed;
+    if (const auto error = replacement.findTarget (file.getFullPathName().toStdString(), FileReplacement::isTrustedLink); error != 0)
+        return error == FileReplacement::linkRefused ? juce::Result::fail (untrustedLink) : failure (error);
 
-    struct stat old {};
-    const auto replacing = ::stat (target.c_str(), &old) == 0;
+    if (replacement.kind() == FileReplacement::Kind::special)
+        return juce::Result::fail (notAFile);
+
+    if (replacement.kind() == FileReplacement::Kind::folder)
+        return juce::Result::fail ("A folder of that name is in the way.");
+
+    const auto& target = replacement.target();
+    const auto& old = replacement.status();
+    const auto replacing = replacement.kind() == FileReplacement::Kind::regular;
 
     if (replacing && ! mayWrite (target, old))
         return juce::Result::fail (readOnly);
@@ -633,36 +470,38 @@ juce::Result write (const juce::XmlElement& state, const juce::File& file)
 
     // A new preset gets the mode the umask leaves of 0644; one that replaces a preset is kept
     // private until it has the old file's mode.
-    const auto folder = folderOf (target);
-    std::string temporary;
-    int descriptor = -1;
+    const auto error = replacement.createTemporary (FileReplacement::folderOf (target), temporaryPrefix, temporarySuffix,
+                                                    replacing ? 0600 : 0644);
 
-    if (const auto error = createTemporary (folder, replacing ? 0600 : 0644, temporary, descriptor); error != 0)
+    // A user whom the preset lets write it but its folder does not rewrites it in place.
+    if (error == EACCES && replacing)
+    {
+        if (const auto own = folderForCopies(); ! own.empty()
+            && replacement.createTemporary (own, temporaryPrefix, temporarySuffix, 0600) == 0)
+            return rewriteInPlace (replacement, text);
+
+        return failure (error);
+    }
+
+    if (error != 0)
         return failure (error);
 
     // A save never takes a preset from its owner.
-    if (replacing && ! takeOwnerAndGroup (descriptor, old))
-        return rewriteInPlace (target, old, temporary, descriptor, text);
+    if (replacing && ! takeOwnerAndGroup (replacement.temporaryDescriptor(), old))
+        return rewriteInPlace (replacement, text);
 
-    if (const auto filled = fillTemporary (descriptor, text, target, replacing ? &old : nullptr); filled.failed())
-    {
-        ::unlink (temporary.c_str());
+    if (const auto filled = fillTemporary (replacement, text, replacing ? &old : nullptr); filled.failed())
         return filled;
-    }
 
-    if (::rename (temporary.c_str(), target.c_str()) != 0)
+    if (const auto renamed = replacement.replaceTarget(); renamed != 0)
     {
-        const auto error = errno;
-        ::unlink (temporary.c_str());
-
         // The new file was made in the folder, so a refusal here is the old file's own.
-        if (replacing && error == EPERM)
+        if (replacing && renamed == EPERM)
             return juce::Result::fail (cannotBeReplaced);
 
-        return failure (error);
+        return failure (renamed);
     }
 
-    syncFolder (folder);
     return juce::Result::ok();
 }
 

@@ -16,12 +16,13 @@ namespace CA::PresetFile
     // Saves may run at once, also into one folder. A link is followed, so the file it leads to
     // is written and the link stays; in a sticky folder that everyone may write, only a link of
     // the saving user or of the folder's owner is, wherever it is on the way: to the file or to
-    // a folder. A replaced file keeps its mode, exactly its
+    // a folder. A device, FIFO or socket is refused. A replaced file keeps its mode, exactly its
     // extended attributes and access list, and its owner and group: where the new file cannot be
-    // given them, the old one is rewritten in place once the text is synced beside it. A file the
-    // saving user may not write (for the superuser: whose owner may not write) is read-only and
-    // refused, as is one the folder or the file itself does not let this user replace. A
-    // failure's message says why, in a sentence.
+    // given them, or cannot be made in the folder, the old one is rewritten in place once the
+    // text is synced to a copy (beside it, else in the user's cache), and only while the name
+    // still leads to it. A file the saving user may not write (for the superuser: whose owner
+    // may not write) is read-only and refused, as is one the folder or the file itself does not
+    // let this user replace. A failure's message says why, in a sentence.
     juce::Result write (const juce::XmlElement& state, const juce::File& file);
 
     // The document of a preset file, or null when the file is missing, unreadable, not XML or

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <thread>
 
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -21,11 +23,8 @@ namespace
         bool timedOut = false;   // still running after a minute, and ended
     };
 
-    Run runRenderer (const juce::StringArray& arguments)
+    Run runCommand (const juce::StringArray& command)
     {
-        juce::StringArray command { LUTORA_RENDERER };
-        command.addArray (arguments);
-
         juce::ChildProcess process;
         Run run;
         if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
@@ -56,6 +55,31 @@ namespace
         watchdog.join();
         run.exitCode = run.timedOut ? -1 : (int) process.getExitCode();
         return run;
+    }
+
+    Run runRenderer (const juce::StringArray& arguments)
+    {
+        juce::StringArray command { LUTORA_RENDERER };
+        command.addArray (arguments);
+        return runCommand (command);
+    }
+
+    // Runs a bash script in `folder` with the renderer as $0, as a user types a pipeline.
+    Run runScript (const juce::File& folder, const juce::String& script)
+    {
+        return runCommand ({ "/bin/bash", "-c", "set -o pipefail; cd \"$1\" || exit 98\n" + script, LUTORA_RENDERER,
+                             folder.getFullPathName() });
+    }
+
+    juce::String typeOf (const juce::File& file)
+    {
+        struct stat status {};
+
+        if (::lstat (file.getFullPathName().toRawUTF8(), &status) != 0)
+            return "missing";
+
+        return S_ISLNK (status.st_mode) ? "link" : S_ISFIFO (status.st_mode) ? "FIFO" : S_ISCHR (status.st_mode) ? "device"
+             : S_ISREG (status.st_mode) ? "file" : "other";
     }
 
     juce::String hashOf (const juce::MemoryBlock& bytes)
@@ -643,4 +667,164 @@ TEST_F (Renderer, AReplacedOutputKeepsItsModeAndANewOneTakesTheUmask)
     ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_EQ (runRenderer ({ input.getFullPathName(), out.getFullPathName(), "--tail", "0.1" }).exitCode, 0);
     EXPECT_EQ (modeOf (out), 0600u) << "a replaced private output";
+}
+
+TEST_F (Renderer, AFifoOrAPipeIsWrittenIntoWithTheWholeWavAndStaysWhatItWas)
+{
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), folder.getChildFile ("file.wav").getFullPathName(), "--tail", "0.1" }).exitCode, 0);
+    juce::MemoryBlock inFile;
+    folder.getChildFile ("file.wav").loadFileAsData (inFile);
+
+    // Each script renders into the FIFO or pipe and leaves what came out of it in got.wav. The
+    // script holds the FIFO open while the renderer runs, so its reader never waits for a writer
+    // that does not come, and sees the end once the script lets go.
+    struct Case { const char* what; const char* script; const char* output; const char* typeAfter; };
+    const Case cases[] = {
+        { "a FIFO with a reader",
+          "mkfifo out.fifo && exec 3<>out.fifo && { timeout 60 cat out.fifo 3>&- > got.wav & }\n"
+          "\"$0\" in.wav out.fifo --tail 0.1 > log.txt 2>&1; status=$?; exec 3>&-; wait; exit $status",
+          "out.fifo", "FIFO" },
+        { "the standard output into a pipe, as /dev/fd/1",
+          "\"$0\" in.wav /dev/fd/1 --tail 0.1 2> log.txt | cat > got.wav", nullptr, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto got = folder.getChildFile ("got.wav");
+        got.deleteFile();
+
+        const auto run = runScript (folder, c.script);
+        EXPECT_EQ (run.exitCode, 0) << run.output << folder.getChildFile ("log.txt").loadFileAsString();
+
+        juce::MemoryBlock bytes;
+        got.loadFileAsData (bytes);
+        EXPECT_EQ (hashOf (bytes), hashOf (inFile));
+
+        if (c.output != nullptr)
+        {
+            EXPECT_EQ (typeOf (folder.getChildFile (c.output)), c.typeAfter);
+            folder.getChildFile (c.output).deleteFile();
+        }
+    }
+}
+
+TEST_F (Renderer, ALinkIsFollowedSoItsTargetIsReplacedAndTheLinkStaysALink)
+{
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), folder.getChildFile ("file.wav").getFullPathName(), "--tail", "0.1" }).exitCode, 0);
+    juce::MemoryBlock inFile;
+    folder.getChildFile ("file.wav").loadFileAsData (inFile);
+    folder.getChildFile ("takes").createDirectory();
+
+    struct Case { const char* link; const char* text; const char* target; bool targetExists; };
+    const Case cases[] = {
+        { "relative.wav", "takes/old.wav",                      "takes/old.wav",  true },
+        { "chain.wav",    "relative.wav",                       "takes/old.wav",  true },
+        { "dangling.wav", "takes/new.wav",                      "takes/new.wav",  false },
+        { "folder",       "takes",                              "takes/in.wav",   true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.link);
+        const auto link = folder.getChildFile (c.link);
+        const auto target = folder.getChildFile (c.target);
+
+        if (c.targetExists)
+        {
+            ASSERT_TRUE (target.replaceWithText ("the user's old take"));
+        }
+
+        ASSERT_EQ (::symlink (c.text, link.getFullPathName().toRawUTF8()), 0);
+        const auto output = juce::String (c.link) == "folder" ? link.getChildFile ("in.wav") : link;
+        const auto run = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--tail", "0.1" });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+
+        EXPECT_EQ (typeOf (link), "link");
+        char text[PATH_MAX] {};
+        EXPECT_EQ (juce::String (text, (size_t) juce::jmax ((ssize_t) 0, ::readlink (link.getFullPathName().toRawUTF8(), text, sizeof (text) - 1))),
+                   c.text);
+        EXPECT_EQ (typeOf (target), "file");
+        juce::MemoryBlock bytes;
+        target.loadFileAsData (bytes);
+        EXPECT_EQ (hashOf (bytes), hashOf (inFile));
+    }
+
+    // Nothing was made beside the links or their targets.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 7);
+    EXPECT_EQ (folder.getChildFile ("takes").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 3);
+}
+
+TEST_F (Renderer, InAPrivateDevTheNullDeviceAndTheStandardOutputAreWrittenIntoNeverReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Skipped: the tests run as user " << ::geteuid() << ", not as root, so they cannot make device nodes";
+
+    if (const auto probe = runCommand ({ "unshare", "-m", "true" }); probe.exitCode != 0)
+        GTEST_SKIP() << "Skipped: the system refuses a private mount namespace here: " << probe.output;
+
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), folder.getChildFile ("file.wav").getFullPathName(), "--tail", "0.1" }).exitCode, 0);
+    juce::MemoryBlock inFile;
+    folder.getChildFile ("file.wav").loadFileAsData (inFile);
+
+    // A /dev of this namespace's own, on a fresh memory file system: a stand-in for /dev/null
+    // with the real one's numbers, and /dev/stdout as the system makes it. A render that
+    // replaced them would replace only these.
+    const auto script = R"script(
+        device=$(stat -c '0x%t 0x%T' /dev/null) && mount -t tmpfs lutora-private-dev /dev             && mknod -m 666 /dev/null c $device && ln -s /proc/self/fd /dev/fd && ln -s /proc/self/fd/1 /dev/stdout             || { echo "no private /dev"; exit 99; }
+        "$0" in.wav /dev/null --tail 0.1 > log.txt 2>&1
+        echo "/dev/null: exit $?, $(stat -c %F /dev/null)"
+        "$0" in.wav /dev/stdout --tail 0.1 2>> log.txt | cat > got.wav
+        echo "/dev/stdout: exit $?, $(stat -c %F /dev/stdout)")script";
+
+    const auto run = runCommand ({ "unshare", "-m", "/bin/bash", "-c", "cd \"$1\" || exit 98\n" + juce::String (script),
+                                   LUTORA_RENDERER, folder.getFullPathName() });
+
+    if (run.exitCode == 99)
+        GTEST_SKIP() << "Skipped: the system refuses a memory file system or a device node here: " << run.output;
+
+    EXPECT_EQ (run.output.trim(), "/dev/null: exit 0, character special file\n/dev/stdout: exit 0, symbolic link")
+        << folder.getChildFile ("log.txt").loadFileAsString();
+    juce::MemoryBlock bytes;
+    folder.getChildFile ("got.wav").loadFileAsData (bytes);
+    EXPECT_EQ (hashOf (bytes), hashOf (inFile));
+}
+
+TEST_F (Renderer, AnotherUsersLinkInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Skipped: the tests run as user " << ::geteuid() << ", not as root, so they cannot give a link away";
+
+    // A folder everyone may write, with the sticky bit as /tmp has, where another user has put
+    // links to the renderer's user's file and to a stand-in device. Following them would let
+    // that user make a render write over either.
+    const auto shared = folder.getChildFile ("shared");
+    ASSERT_TRUE (shared.createDirectory());
+    ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
+    const auto mine = folder.getChildFile ("mine.txt");
+    ASSERT_TRUE (mine.replaceWithText ("the user's own file"));
+
+    struct Case { const char* link; juce::File leadsTo; };
+    const Case cases[] = { { "file.wav", mine }, { "fifo.wav", folder.getChildFile ("fifo") } };
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("fifo").getFullPathName().toRawUTF8(), 0666), 0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.link);
+        const auto link = shared.getChildFile (c.link);
+        ASSERT_EQ (::symlink (c.leadsTo.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (::lchown (link.getFullPathName().toRawUTF8(), 48102, 48102), 0);
+        const auto before = typeOf (c.leadsTo);
+
+        const auto run = runRenderer ({ input.getFullPathName(), link.getFullPathName(), "--tail", "0.1" });
+
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("Output is another user's link in a shared folder, and it is not followed: "))
+            << run.output;
+        EXPECT_EQ (typeOf (link), "link");
+        EXPECT_EQ (typeOf (c.leadsTo), before);
+    }
+
+    EXPECT_EQ (mine.loadFileAsString(), "the user's own file");
+    EXPECT_EQ (shared.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
 }

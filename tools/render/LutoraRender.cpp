@@ -72,6 +72,13 @@ namespace
         return output.replaceTarget (writeWav (output, buffer, sampleRate));
     }
 
+    // Where the run's messages go: to the standard error when the output itself is written to
+    // the standard output, so that the WAV comes through a pipe alone.
+    std::ostream& messagesFor (const juce::File& output)
+    {
+        return OutputFile (output).isStandardOutput() ? std::cerr : std::cout;
+    }
+
     int writeDemo (const RenderOptions& options)
     {
         const auto phrase = makeDemoPhrase (options.demoSampleRate, options.demoSeconds);
@@ -79,7 +86,7 @@ namespace
         if (auto problem = writeOutput (options.output, phrase, options.demoSampleRate); problem.isNotEmpty())
             return fail (problem);
 
-        std::cout << "Wrote demo phrase " << options.output.getFullPathName() << " ("
+        messagesFor (options.output) << "Wrote demo phrase " << options.output.getFullPathName() << " ("
                   << options.demoSeconds << " s, " << options.demoSampleRate << " Hz, mono, peak "
                   << levelText (peakOf (phrase)) << ")" << std::endl;
         return 0;
@@ -156,34 +163,35 @@ namespace
         if (auto problem = OutputFile (options.output).create(); problem.isNotEmpty())
             return fail (problem);
 
-        std::cout << "Rendering " << options.input.getFileName() << " through " << plugin->getName()
+        auto& messages = messagesFor (options.output);
+        messages << "Rendering " << options.input.getFileName() << " through " << plugin->getName()
                   << " at " << sampleRate << " Hz, " << (input.getNumChannels() == 1 ? "mono" : "stereo")
                   << " in, stereo out" << std::endl;
 
         // One updating line on a terminal; one line per step in a log.
-        const bool terminal = isatty (STDOUT_FILENO) != 0;
+        const bool terminal = isatty (&messages == &std::cerr ? STDERR_FILENO : STDOUT_FILENO) != 0;
         int lastPercent = -1;
         const auto wallStart = juce::Time::getMillisecondCounterHiRes();
         auto result = PluginRenderer::render (*plugin, input, sampleRate, options.blockSize, options.tailSeconds,
-                                              [&lastPercent, terminal] (double fraction)
+                                              [&lastPercent, &messages, terminal] (double fraction)
                                               {
                                                   const auto percent = (int) (fraction * 10.0) * 10;
                                                   if (percent != lastPercent)
                                                   {
                                                       lastPercent = percent;
-                                                      std::cout << (terminal ? "\rProgress: " : "Progress: ") << percent << "%"
+                                                      messages << (terminal ? "\rProgress: " : "Progress: ") << percent << "%"
                                                                 << (terminal ? "" : "\n") << std::flush;
                                                   }
                                               });
         if (terminal)
-            std::cout << std::endl;
+            messages << std::endl;
         const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
 
         if (auto problem = writeOutput (options.output, result.output, sampleRate); problem.isNotEmpty())
             return fail (problem);
 
         const auto audioSeconds = result.output.getNumSamples() / sampleRate;
-        std::cout << "Done: " << options.output.getFileName()
+        messages << "Done: " << options.output.getFileName()
                   << " | in peak " << levelText (peakOf (input)) << ", RMS " << levelText (rmsOf (input))
                   << " | out peak " << levelText (peakOf (result.output)) << ", RMS " << levelText (rmsOf (result.output))
                   << " | " << juce::String (wallSeconds, 2) << " s, "

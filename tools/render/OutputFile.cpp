@@ -2,7 +2,6 @@
 
 #include "DescriptorOutputStream.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +10,10 @@ namespace
 {
     // As a plain new file is made: read and write for everyone, less the umask.
     constexpr mode_t newFileMode = 0666;
-    constexpr int namesToTry = 100;
+
+    constexpr const char* temporaryPrefix = ".lutora-render-";
+
+    using Kind = CA::FileReplacement::Kind;
 }
 
 OutputFile::OutputFile (const juce::File& t) : target (t)
@@ -46,30 +48,30 @@ juce::String OutputFile::create()
         madeFolders.add (f);
     }
 
-    // Exclusively, under a name that no file has: a file of the user's is never touched.
-    juce::Random random;
-    for (int attempt = 0; attempt < namesToTry && descriptor < 0; ++attempt)
-    {
-        const auto candidate = target.getSiblingFile (".lutora-render-" + juce::String::toHexString (random.nextInt64()));
-        descriptor = ::open (candidate.getFullPathName().toRawUTF8(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFileMode);
+    // Links are followed as the preset bar follows them: not another user's in a shared folder.
+    const auto found = replacement.findTarget (target.getFullPathName().toStdString(), CA::FileReplacement::isTrustedLink);
 
-        if (descriptor >= 0)
-            temporary = candidate;
-        else if (errno != EEXIST)
-            break;
+    if (found != 0 || replacement.kind() == Kind::folder)
+    {
+        removeWhatWasMade();
+        return found == CA::FileReplacement::linkRefused
+                   ? "Output is another user's link in a shared folder, and it is not followed: " + target.getFullPathName()
+                   : cannotWrite;
     }
 
-    if (descriptor < 0)
+    if (replacement.kind() == Kind::special)
+        return ::faccessat (AT_FDCWD, replacement.target().c_str(), W_OK, AT_EACCESS) == 0 ? juce::String() : cannotWrite;
+
+    // Exclusively, under a name that no file has: a file of the user's is never touched.
+    if (replacement.createTemporary (CA::FileReplacement::folderOf (replacement.target()), temporaryPrefix, "", newFileMode) != 0)
     {
         removeWhatWasMade();
         return cannotWrite;
     }
 
     // A file that replaces the user's keeps who may read and write it.
-    struct stat existing {};
-    if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode)
-        && ::fchmod (descriptor, existing.st_mode & 0777) != 0)
+    if (replacement.kind() == Kind::regular
+        && ::fchmod (replacement.temporaryDescriptor(), replacement.status().st_mode & 0777) != 0)
     {
         removeWhatWasMade();
         return cannotWrite;
@@ -80,37 +82,59 @@ juce::String OutputFile::create()
 
 std::unique_ptr<juce::OutputStream> OutputFile::createStream()
 {
-    jassert (descriptor >= 0);
-    return std::make_unique<DescriptorOutputStream> (descriptor, writeFailed);
+    if (replacement.kind() == Kind::special)
+        return std::make_unique<juce::MemoryOutputStream> (content, false);
+
+    jassert (replacement.temporaryDescriptor() >= 0);
+    return std::make_unique<DescriptorOutputStream> (replacement.temporaryDescriptor(), writeFailed);
 }
 
 juce::String OutputFile::replaceTarget (bool contentComplete)
 {
-    const auto failed = ! contentComplete || writeFailed || descriptor < 0 || ::fsync (descriptor) != 0;
-    const auto closed = descriptor >= 0 && ::close (descriptor) == 0;
-    descriptor = -1;
+    const auto failed = "Writing " + target.getFullPathName() + " failed";
 
-    if (failed || ! closed
-        || ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    if (replacement.kind() == Kind::special)
+        return contentComplete && writeIntoSpecialFile() ? juce::String() : failed;
+
+    if (! contentComplete || writeFailed || replacement.temporaryDescriptor() < 0
+        || replacement.completeTemporary() != 0 || replacement.replaceTarget() != 0)
     {
         removeWhatWasMade();
-        return "Writing " + target.getFullPathName() + " failed";
+        return failed;
     }
 
-    temporary = juce::File();
     madeFolders.clear();
     return {};
 }
 
+bool OutputFile::writeIntoSpecialFile()
+{
+    // Opened only now, with the whole content at hand: a FIFO's reader waits for it until then.
+    const auto descriptor = replacement.openTarget (O_WRONLY | O_NOCTTY);
+
+    if (descriptor < 0)
+        return false;
+
+    auto failed = false;
+    {
+        DescriptorOutputStream stream (descriptor, failed);
+        stream.write (content.getData(), content.getSize());
+        stream.flush();
+    }
+
+    return ::close (descriptor) == 0 && ! failed;
+}
+
+bool OutputFile::isStandardOutput() const
+{
+    struct stat output {}, standardOutput {};
+    return ::stat (target.getFullPathName().toRawUTF8(), &output) == 0 && ::fstat (STDOUT_FILENO, &standardOutput) == 0
+        && output.st_dev == standardOutput.st_dev && output.st_ino == standardOutput.st_ino;
+}
+
 void OutputFile::removeWhatWasMade()
 {
-    if (descriptor >= 0)
-        ::close (descriptor);
-    descriptor = -1;
-
-    if (temporary != juce::File())
-        ::unlink (temporary.getFullPathName().toRawUTF8());
-    temporary = juce::File();
+    replacement.removeTemporary();
 
     // Innermost first; a folder that something else has meanwhile put a file into stays.
     for (int i = madeFolders.size(); --i >= 0;)

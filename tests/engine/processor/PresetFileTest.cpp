@@ -107,6 +107,31 @@ namespace
     }
 }
 
+namespace
+{
+    // Runs once, at this program's next call of the kind named ("fchown", "flock", or "fsync"
+    // of the file at `path`), and is then cleared: a test does there what another user may do
+    // at that moment of a save.
+    struct NextCall
+    {
+        const char* call = nullptr;
+        juce::String path;
+        std::function<void()> task;
+    };
+
+    NextCall atNextCall;
+
+    void runAtNextCall (const char* call, int descriptor)
+    {
+        if (atNextCall.call == nullptr || std::strcmp (atNextCall.call, call) != 0
+            || (atNextCall.path.isNotEmpty() && pathOfDescriptor (descriptor) != atNextCall.path))
+            return;
+
+        const auto task = std::exchange (atNextCall, {}).task;
+        task();
+    }
+}
+
 // Every positioned write of this program comes through here, so that a test can stop a save in
 // the middle of a write.
 extern "C" ssize_t pwrite (int descriptor, const void* data, size_t size, off_t offset)
@@ -128,6 +153,8 @@ extern "C" int fsync (int descriptor)
     if (takeSaveStep ("sync", descriptor))
         ::raise (SIGKILL);
 
+    runAtNextCall ("fsync", descriptor);
+
     struct stat status {};
 
     if (::fstat (descriptor, &status) == 0 && S_ISDIR (status.st_mode))
@@ -145,21 +172,20 @@ extern "C" int fsync (int descriptor)
     return (int) ::syscall (SYS_fsync, descriptor);
 }
 
-namespace
-{
-    // Runs once, the next time this program gives a file an owner or a group, and is then
-    // cleared: a test does there what another user may do at that moment of a save.
-    std::function<void()> atNextOwnerChange;
-}
-
 // Every fchown of this program comes through here on its way to the kernel: a save gives its new
 // file the old preset's owner after it has judged the old preset and before it rewrites it.
 extern "C" int fchown (int descriptor, uid_t owner, gid_t group)
 {
-    if (const auto task = std::exchange (atNextOwnerChange, nullptr))
-        task();
-
+    runAtNextCall ("fchown", descriptor);
     return (int) ::syscall (SYS_fchown, descriptor, owner, group);
+}
+
+// Every flock of this program comes through here: a save that rewrites a preset in place takes
+// its turn after it has opened the preset.
+extern "C" int flock (int descriptor, int operation)
+{
+    runAtNextCall ("flock", descriptor);
+    return (int) ::syscall (SYS_flock, descriptor, operation);
 }
 
 namespace
@@ -1135,16 +1161,21 @@ TEST_F (PresetFolderOfOthers, ASaveByAnotherUserLeavesThePresetWithItsOwner)
     };
 
     int row = 0;
+    juce::String skippedRow;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const auto preset = open.getChildFile ("Row " + juce::String (++row) + ".xml");
 
+        // Only the row that needs an access list waits for a file system that keeps one.
         if (c.accessList)
         {
             if (const auto reason = makePresetOfAThatBMayWrite (preset, "<Lutora old=\"1\"/>"); reason.isNotEmpty())
-                GTEST_SKIP() << "Skipped: " << reason;
+            {
+                skippedRow = juce::String (c.name) + ": " + reason;
+                continue;
+            }
         }
         else
         {
@@ -1166,84 +1197,103 @@ TEST_F (PresetFolderOfOthers, ASaveByAnotherUserLeavesThePresetWithItsOwner)
     }
 
     EXPECT_EQ (namesIn (open), "Row 1.xml, Row 2.xml, Row 3.xml, Row 4.xml");
+
+    if (skippedRow.isNotEmpty())
+        GTEST_SKIP() << "Skipped one row, the others ran: " << skippedRow;
 }
 
 TEST_F (PresetFolderOfOthers, ASaveByAnotherUserStoppedAtAnyStepLeavesTheOldOrTheNewPresetWhole)
 {
-    const auto open = sharedFolder ("open", 0, 0, 0777);
-    const auto preset = open.getChildFile ("Strum.xml");
-    const auto state = stateWithGrit (70.0f);
-    const auto newText = textOf (*state);
-    const auto log = home.root().getChildFile ("steps.log");
+    // B keeps the copy of its text beside the preset in a folder B may write, and in B's own
+    // cache where the folder is A's.
+    const auto cacheOfB = sharedFolder ("cache of B", userB, groupOfB, 0700);
+    const auto copiesOfB = cacheOfB.getChildFile ("Corvella Audio");
+    struct Case { const char* folderName; mode_t mode; bool copyInCache; };
+    const Case cases[] { { "open", 0777, false }, { "a", 0755, true } };
 
-    // B's save is killed at its first write or sync, then at its second, and so on, until a
-    // save runs to its end.
-    constexpr int enoughSteps = 32;
-    juce::StringArray steps;
-
-    for (int stopAt = 1; stopAt <= enoughSteps && steps.isEmpty(); ++stopAt)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE ("killed at step " + juce::String (stopAt));
+        SCOPED_TRACE (c.folderName);
+        const auto open = sharedFolder (c.folderName, c.copyInCache ? userA : 0, c.copyInCache ? groupOfA : 0, c.mode);
+        const auto copies = c.copyInCache ? copiesOfB : open;
+        const auto preset = open.getChildFile ("Strum.xml");
+        const auto state = stateWithGrit (70.0f);
+        const auto newText = textOf (*state);
+        const auto log = home.root().getChildFile ("steps.log");
 
-        for (const auto& leftover : open.findChildFiles (juce::File::findFiles, false, "*"))
-            leftover.deleteFile();
+        // B's save is killed at its first write or sync, then at its second, and so on, until a
+        // save runs to its end.
+        constexpr int enoughSteps = 32;
+        juce::StringArray steps;
 
-        if (const auto reason = makePresetOfAThatBMayWrite (preset, "<Lutora old=\"1\"/>"); reason.isNotEmpty())
-            GTEST_SKIP() << "Skipped: " << reason;
-
-        const Ownership before (preset);
-        const auto oldBytes = bytesOf (preset);
-        saveSteps.log = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
-        ASSERT_GE (saveSteps.log, 0);
-
-        const auto outcome = b.run ([&]
+        for (int stopAt = 1; stopAt <= enoughSteps && steps.isEmpty(); ++stopAt)
         {
-            saveSteps.taken = 0;
-            saveSteps.stopAt = stopAt;
-            return saveOutcome (*state, preset);
-        });
+            SCOPED_TRACE ("killed at step " + juce::String (stopAt));
 
-        ::close (saveSteps.log);
-        saveSteps.log = -1;
+            for (const auto& leftover : open.findChildFiles (juce::File::findFiles, false, "*"))
+                leftover.deleteFile();
 
-        EXPECT_EQ (Ownership (preset), before);
+            copiesOfB.deleteRecursively();
 
-        if (outcome == "saved")
-        {
-            EXPECT_TRUE (holdsExactly (preset, newText));
-            EXPECT_EQ (namesIn (open), "Strum.xml");
-            steps.addLines (log.loadFileAsString().trim());
-            break;
+            if (const auto reason = makePresetOfAThatBMayWrite (preset, "<Lutora old=\"1\"/>"); reason.isNotEmpty())
+                GTEST_SKIP() << "Skipped: " << reason;
+
+            const Ownership before (preset);
+            const auto oldBytes = bytesOf (preset);
+            saveSteps.log = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+            ASSERT_GE (saveSteps.log, 0);
+
+            const auto outcome = b.run ([&]
+            {
+                ::setenv ("XDG_CACHE_HOME", cacheOfB.getFullPathName().toRawUTF8(), 1);
+                saveSteps.taken = 0;
+                saveSteps.stopAt = stopAt;
+                return saveOutcome (*state, preset);
+            });
+
+            ::close (saveSteps.log);
+            saveSteps.log = -1;
+
+            EXPECT_EQ (Ownership (preset), before);
+
+            if (outcome == "saved")
+            {
+                EXPECT_TRUE (holdsExactly (preset, newText));
+                EXPECT_EQ (namesIn (open), "Strum.xml");
+                EXPECT_EQ (namesIn (copiesOfB), "");
+                steps.addLines (log.loadFileAsString().trim());
+                break;
+            }
+
+            ASSERT_TRUE (outcome.startsWith ("the child process ended by signal " + juce::String (SIGKILL))) << outcome;
+
+            // The preset holds the old or the new text whole, or a copy holds the new one.
+            const auto presetNow = bytesOf (preset);
+            auto whole = presetNow == oldBytes || presetNow == newText;
+
+            for (const auto& file : copies.findChildFiles (juce::File::findFiles, false, "*"))
+                whole = whole || (file != preset && bytesOf (file) == newText);
+
+            EXPECT_TRUE (whole) << "the preset holds " << presetNow.toString().substring (0, 60).quoted();
         }
 
-        ASSERT_TRUE (outcome.startsWith ("the child process ended by signal " + juce::String (SIGKILL))) << outcome;
+        // The new text is written and synced to the copy, with the copy's folder, before the
+        // preset itself is touched; the copy goes once the preset is synced.
+        const auto folderPath = realPathOf (copies);
+        const auto presetPath = realPathOf (preset);
 
-        // The preset holds the old or the new text whole, or a copy beside it holds the new one.
-        const auto presetNow = bytesOf (preset);
-        auto whole = presetNow == oldBytes || presetNow == newText;
+        for (auto& step : steps)
+        {
+            const auto path = step.fromFirstOccurrenceOf (" ", false, false);
+            const auto name = path == presetPath ? "preset"
+                            : path == folderPath ? "folder"
+                            : path.startsWith (folderPath + "/.lutora-saving-") ? "copy" : path;
+            step = step.upToFirstOccurrenceOf (" ", true, false) + name;
+        }
 
-        for (const auto& file : open.findChildFiles (juce::File::findFiles, false, "*"))
-            whole = whole || (file != preset && bytesOf (file) == newText);
-
-        EXPECT_TRUE (whole) << "the preset holds " << presetNow.toString().substring (0, 60).quoted();
+        EXPECT_EQ (steps.joinIntoString (", ").toStdString(),
+                   "write copy, sync copy, sync folder, write preset, sync preset, sync folder");
     }
-
-    // The new text is written and synced beside the preset, with its folder, before the preset
-    // itself is touched; the copy goes once the preset is synced.
-    const auto folderPath = realPathOf (open);
-    const auto presetPath = realPathOf (preset);
-
-    for (auto& step : steps)
-    {
-        const auto path = step.fromFirstOccurrenceOf (" ", false, false);
-        const auto name = path == presetPath ? "preset"
-                        : path == folderPath ? "folder"
-                        : path.startsWith (folderPath + "/.lutora-saving-") ? "copy" : path;
-        step = step.upToFirstOccurrenceOf (" ", true, false) + name;
-    }
-
-    EXPECT_EQ (steps.joinIntoString (", ").toStdString(),
-               "write copy, sync copy, sync folder, write preset, sync preset, sync folder");
 }
 
 TEST_F (PresetFolderOfOthers, TwoOtherUsersSavingOnePresetAtOnceLeaveOneWholePreset)
@@ -1320,29 +1370,40 @@ TEST_F (PresetFolderOfOthers, APresetSomeoneKeepsLockedIsLeftAsItIsAndTheSaveSay
 
 TEST_F (PresetFolderOfOthers, APresetItsOwnerSavesWhileAnotherUserRewritesItIsLeftWholeAndTheSaveSaysSo)
 {
-    // A's preset, which the band may write. A saves it, and A's new preset takes its place, just
-    // as B of the band has judged it and is about to rewrite it in place.
-    const auto open = sharedFolder ("open", 0, 0, 0777);
-    const auto preset = open.getChildFile ("Strum.xml");
-    ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
-    giveTo (preset, userA, band, 0664);
-
-    const auto savedByA = open.getChildFile ("saved by A");
+    // A's preset in a folder the band shares, which the band may write. A saves it, and A's new
+    // preset takes its place by rename, just as B of the band has judged it and is about to
+    // rewrite it in place, as B takes its turn at it, or while B writes.
+    const auto shared = sharedFolder ("band", userA, band, 02775);
+    const auto preset = shared.getChildFile ("Strum.xml");
+    const auto savedByA = shared.getChildFile ("saved by A");
     const auto textOfA = textOf (*stateWithGrit (30.0f));
-    ASSERT_TRUE (savedByA.replaceWithData (textOfA.getData(), textOfA.getSize()));
-    giveTo (savedByA, userA, band, 0664);
 
-    const auto outcome = b.run ([&]
+    struct Case { const char* when; const char* call; bool atPreset; };
+    const Case cases[] { { "as B judges the preset", "fchown", false }, { "as B takes its turn", "flock", false },
+                         { "while B writes", "fsync", true } };
+
+    for (const auto& c : cases)
     {
-        atNextOwnerChange = [&] { (void) ::rename (savedByA.getFullPathName().toRawUTF8(), preset.getFullPathName().toRawUTF8()); };
-        return saveOutcome (*stateWithGrit (70.0f), preset);
-    });
+        SCOPED_TRACE (c.when);
+        ASSERT_TRUE (preset.replaceWithText ("<Lutora old=\"1\"/>"));
+        giveTo (preset, userA, band, 0664);
+        ASSERT_TRUE (savedByA.replaceWithData (textOfA.getData(), textOfA.getSize()));
+        giveTo (savedByA, userA, band, 0664);
+        const auto presetPath = c.atPreset ? realPathOf (preset) : juce::String();
 
-    EXPECT_EQ (outcome.toStdString(), "Someone else is saving the preset at this moment; try again.");
-    EXPECT_TRUE (holdsExactly (preset, textOfA));
-    EXPECT_EQ (statusOf (preset).st_uid, userA);
-    EXPECT_EQ (modeOf (preset), "0664");
-    EXPECT_EQ (namesIn (open), "Strum.xml");
+        const auto outcome = b.run ([&]
+        {
+            atNextCall = { c.call, presetPath,
+                           [&] { (void) ::rename (savedByA.getFullPathName().toRawUTF8(), preset.getFullPathName().toRawUTF8()); } };
+            return saveOutcome (*stateWithGrit (70.0f), preset);
+        });
+
+        EXPECT_EQ (outcome.toStdString(), "Someone else is saving the preset at this moment; try again.");
+        EXPECT_TRUE (holdsExactly (preset, textOfA));
+        EXPECT_EQ (statusOf (preset).st_uid, userA);
+        EXPECT_EQ (modeOf (preset), "0664");
+        EXPECT_EQ (namesIn (shared), "Strum.xml");
+    }
 }
 
 TEST_F (PresetFolderOfOthers, ASaveByAnotherUserNeverWritesThroughASecondNameOfTheFile)
@@ -1364,4 +1425,70 @@ TEST_F (PresetFolderOfOthers, ASaveByAnotherUserNeverWritesThroughASecondNameOfT
     EXPECT_TRUE (holdsExactly (notes, before));
     EXPECT_EQ (statusOf (preset).st_ino, statusOf (notes).st_ino);
     EXPECT_EQ (namesIn (open), "Song.xml");
+}
+
+TEST_F (PresetFolderOfOthers, AnAccessListMemberWhoMayNotWriteTheFolderSavesWithTheCopyInTheirOwnCache)
+{
+    // A's private preset in A's own folder: its access list lets B write the preset, but B may
+    // not make a file beside it. B's cache is B's own.
+    const auto ofA = sharedFolder ("a", userA, groupOfA, 0755);
+    const auto preset = ofA.getChildFile ("Strum.xml");
+
+    if (const auto reason = makePresetOfAThatBMayWrite (preset, "<Lutora old=\"1\"/>"); reason.isNotEmpty())
+        GTEST_SKIP() << "Skipped: " << reason;
+
+    const auto cacheOfB = sharedFolder ("cache of B", userB, groupOfB, 0700);
+    const Ownership before (preset);
+    const auto state = stateWithGrit (70.0f);
+
+    const auto outcome = b.run ([&]
+    {
+        ::setenv ("XDG_CACHE_HOME", cacheOfB.getFullPathName().toRawUTF8(), 1);
+        return saveOutcome (*state, preset);
+    });
+
+    EXPECT_EQ (outcome.toStdString(), "saved");
+    EXPECT_TRUE (holdsExactly (preset, textOf (*state)));
+    EXPECT_EQ (Ownership (preset), before);
+    EXPECT_EQ (canAppendTo (a, preset), "writable");
+    EXPECT_EQ (namesIn (ofA), "Strum.xml");
+    EXPECT_EQ (namesIn (cacheOfB.getChildFile ("Corvella Audio")), "");
+}
+
+TEST_F (PresetFolder, ADeviceOrAPipeNamedAsAPresetIsRefusedAndStaysWhatItWas)
+{
+    const auto state = stateWithGrit (70.0f);
+    const auto fifo = folder.getChildFile ("Pipe.xml");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0666), 0);
+
+    // A stand-in for /dev/null with its numbers, reached through a link; never the real one,
+    // which a save that replaced it would take from the whole machine.
+    const auto device = folder.getChildFile ("null");
+    struct stat null {};
+    const auto hasDevice = ::geteuid() == 0 && ::stat ("/dev/null", &null) == 0
+                        && ::mknod (device.getFullPathName().toRawUTF8(), S_IFCHR | 0666, null.st_rdev) == 0;
+    const auto link = folder.getChildFile ("Null.xml");
+
+    if (hasDevice)
+    {
+        ASSERT_TRUE (device.createSymbolicLink (link, true));
+    }
+
+    struct Case { juce::File preset; juce::File saved; bool isFifo; };
+    std::vector<Case> cases { { fifo, fifo, true } };
+
+    if (hasDevice)
+        cases.push_back ({ link, device, false });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset.getFileName());
+        EXPECT_EQ (saveOutcome (*state, c.preset), "The preset is a device or a pipe, not a file.");
+
+        struct stat status {};
+        ASSERT_EQ (::stat (c.saved.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_TRUE (c.isFifo ? S_ISFIFO (status.st_mode) : S_ISCHR (status.st_mode));
+    }
+
+    EXPECT_EQ (namesIn (folder), hasDevice ? "Null.xml, Pipe.xml, null" : "Pipe.xml");
 }
