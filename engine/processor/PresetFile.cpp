@@ -1,5 +1,7 @@
 #include "engine/processor/PresetFile.h"
 
+#include "engine/processor/BoundedXmlReader.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -671,7 +673,7 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file, const juce::Stri
     if (! file.existsAsFile())
         return {};
 
-    auto document = juce::parseXML (file);
+    auto document = BoundedXmlReader::parseFile (file).document;
 
     if (document == nullptr || ! document->getTagName().equalsIgnoreCase (stateType))
         return {};
