@@ -514,32 +514,21 @@ namespace
         {
             ++input;
 
-            if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("amp;"), 4) == 0)
+            struct Named { const char* name; int length; char character; };
+            static constexpr Named named[] = { { "amp;", 4, '&' }, { "quot;", 5, '"' }, { "apos;", 5, '\'' },
+                                               { "lt;", 3, '<' }, { "gt;", 3, '>' } };
+
+            for (const auto& entity : named)
             {
-                input += 4;
-                result += '&';
+                if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (entity.name), entity.length) == 0)
+                {
+                    input += entity.length;
+                    result += entity.character;
+                    return;
+                }
             }
-            else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("quot;"), 5) == 0)
-            {
-                input += 5;
-                result += '"';
-            }
-            else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("apos;"), 5) == 0)
-            {
-                input += 5;
-                result += '\'';
-            }
-            else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("lt;"), 3) == 0)
-            {
-                input += 3;
-                result += '<';
-            }
-            else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("gt;"), 3) == 0)
-            {
-                input += 3;
-                result += '>';
-            }
-            else if (*input == '#')
+
+            if (*input == '#')
             {
                 int64_t charCode = 0;
                 ++input;
