@@ -183,8 +183,7 @@ protected:
     // Named when the processor is made, opened at its first use.
     juce::PropertiesFile::Options settingsOptions;
     std::unique_ptr<SettingsFile> settings;
-    // Guards the settings object and both documents: the framework's reload writes its stored
-    // values without the lock its getters take.
+    // Guards the settings object and both documents across a read-modify-write.
     juce::CriticalSection settingsLock;
 
 public:

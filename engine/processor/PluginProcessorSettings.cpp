@@ -60,7 +60,8 @@ juce::PropertiesFile* PluginProcessor::getSettingsFile()
 {
     const juce::ScopedLock lock (settingsLock);
 
-    if (settings == nullptr)
+    // Without a name (before initProcessor) there is no file to open.
+    if (settings == nullptr && settingsOptions.applicationName.isNotEmpty())
         settings = std::make_unique<SettingsFile> (settingsOptions);
 
     return settings.get();
