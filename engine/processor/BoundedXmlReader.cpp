@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits>
 #include <vector>
 
 namespace CA
@@ -39,6 +40,14 @@ namespace
         {
             input = text;
             BoundedXmlReader::Result result;
+
+            // JUCE's steps over a character trust its first byte, so over text that is not UTF-8
+            // they can pass the end of it; no document we write is anything else.
+            if (! juce::CharPointer_UTF8::isValidString (text.getAddress(), std::numeric_limits<int>::max()))
+            {
+                result.problem = Problem::notXml;
+                return result;
+            }
             result.document = readDocument();
 
             if (problem != Problem::none)
@@ -465,6 +474,9 @@ namespace
                     juce::String entity;
                     readEntity (entity);
 
+                    if (problem != Problem::none)
+                        return;
+
                     // JUCE's reader takes an unknown entity's name as text, and text that starts
                     // with '<' as more elements: markup hidden from every count. Never ours.
                     if (entity.startsWithChar ('<') && entity[1] != 0)
@@ -540,6 +552,14 @@ namespace
 
                     while (input[0] != ';')
                     {
+                        // JUCE's reader steps past the end of the text here.
+                        if (input[0] == 0)
+                        {
+                            fail (Problem::notXml);
+                            outOfData = true;
+                            return;
+                        }
+
                         auto hexValue = juce::CharacterFunctions::getHexDigitValue (input[0]);
 
                         if (hexValue < 0 || ++numChars > 8)

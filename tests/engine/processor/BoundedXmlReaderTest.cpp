@@ -81,8 +81,10 @@ TEST (BoundedXmlReader, ADocumentWithinTheBoundsReadsAsJucesReaderReadsIt)
         compareFile (marked, juce::String ("UTF-8 with its mark: ") + text);
     }
 
-    const char notUtf8[] = "<R a=\"\xff\xfe\xc3(\">\xe2\x82</R>";
-    compareFile (juce::MemoryBlock (notUtf8, sizeof (notUtf8) - 1), "bytes that are not UTF-8");
+    // JUCE's reader can step past the end of text that is not UTF-8; such text is refused.
+    const char notUtf8[] = "<R a=\"\xff\xfe\xc3(\">\xe2\x82</\xffR>";
+    ASSERT_TRUE (file.replaceWithData (notUtf8, sizeof (notUtf8) - 1));
+    EXPECT_EQ (CA::BoundedXmlReader::parseFile (file).document, nullptr);
 
     for (const auto& preset : juce::File (LUTORA_SOURCE_DIR).getChildFile ("resources/presets").findChildFiles (juce::File::findFiles, false, "*.xml"))
     {
