@@ -1,5 +1,6 @@
 #include "hosting/PluginSlotText.h"
 
+#include "engine/processor/BoundedXmlReader.h"
 #include "hosting/Base64Text.h"
 
 namespace CA::PluginSlotText
@@ -49,12 +50,12 @@ juce::String createSlotText (const juce::String& descriptionText, const juce::St
 Parsed parse (const juce::String& slotText)
 {
     Parsed parsed;
-    const auto root = juce::parseXML (slotText);
+    const auto root = BoundedXmlReader::read (slotText);
 
     if (root == nullptr || ! root->hasTagName (rootTag))
         return parsed;
 
-    const auto descriptionXml = juce::parseXML (root->getStringAttribute (descAttribute));
+    const auto descriptionXml = BoundedXmlReader::read (root->getStringAttribute (descAttribute));
 
     if (descriptionXml == nullptr || ! parsed.description.loadFromXml (*descriptionXml))
         return parsed;

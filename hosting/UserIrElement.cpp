@@ -1,5 +1,6 @@
 #include "hosting/UserIrElement.h"
 
+#include "engine/processor/BoundedXmlReader.h"
 #include "hosting/Base64Text.h"
 
 namespace CA
@@ -67,7 +68,7 @@ juce::String UserIrElement::createText (const juce::String& path, const juce::Au
 
 bool UserIrElement::parse (const juce::String& text, UserIrElement& result)
 {
-    const auto root = juce::parseXML (text);
+    const auto root = BoundedXmlReader::read (text);
 
     if (root == nullptr || root->getTagName() != "IR")
         return false;

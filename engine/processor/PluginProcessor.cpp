@@ -51,8 +51,7 @@ void PluginProcessor::initProcessor (bool addPowerParameter)
         powerRamp.setCurrentAndTargetValue (1.0f);
     }
 
-    settings = std::make_unique<juce::ApplicationProperties>();
-    settings->setStorageParameters (getSettingsFileOptions());
+    settingsOptions = getSettingsFileOptions();
 
     valueTreeState.state.addListener (&extensionState);
     extensionState.addListener (this);

@@ -2,6 +2,7 @@
 
 #include "engine/processor/ExtensionValueTreeState.h"
 #include "engine/processor/MessageThreadCheck.h"
+#include "engine/processor/SettingsFile.h"
 #include "engine/dsp/ControlHandoff.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -179,9 +180,10 @@ public:
     juce::UndoManager undoManager;
 
 protected:
-    std::unique_ptr<juce::ApplicationProperties> settings;
-    // Guards the settings object and both documents: the framework's reload writes its stored
-    // values without the lock its getters take.
+    // Named when the processor is made, opened at its first use.
+    juce::PropertiesFile::Options settingsOptions;
+    std::unique_ptr<SettingsFile> settings;
+    // Guards the settings object and both documents across a read-modify-write.
     juce::CriticalSection settingsLock;
 
 public:

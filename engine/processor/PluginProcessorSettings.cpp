@@ -1,5 +1,7 @@
 #include "engine/processor/PluginProcessor.h"
 
+#include "engine/processor/BoundedXmlReader.h"
+
 #include "platform/SystemFolders.h"
 
 namespace CA
@@ -57,7 +59,12 @@ juce::PropertiesFile::Options PluginProcessor::getSettingsFileOptions() const
 juce::PropertiesFile* PluginProcessor::getSettingsFile()
 {
     const juce::ScopedLock lock (settingsLock);
-    return settings != nullptr ? settings->getUserSettings() : nullptr;
+
+    // Without a name (before initProcessor) there is no file to open.
+    if (settings == nullptr && settingsOptions.applicationName.isNotEmpty())
+        settings = std::make_unique<SettingsFile> (settingsOptions);
+
+    return settings.get();
 }
 
 // A read-modify-write: the file is loaded again first, so that what another instance saved in
@@ -67,8 +74,8 @@ void PluginProcessor::changeSettings (Change&& change)
 {
     const juce::ScopedLock lock (settingsLock);
 
-    if (auto* file = getSettingsFile())
-        file->reload();
+    if (getSettingsFile() != nullptr)
+        settings->reloadFromFile();
 
     change();
 }
@@ -80,7 +87,7 @@ void PluginProcessor::setSettingsValue (const juce::String& key, const juce::var
         if (auto* file = getSettingsFile())
         {
             file->setValue (key, value);
-            file->saveIfNeeded();
+            settings->saveIfChanged();
         }
     });
 }
@@ -92,7 +99,7 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::readSettingsDocument (const c
     if (auto* file = getSettingsFile())
         text = file->getValue (key);
 
-    if (auto document = juce::parseXML (text))
+    if (auto document = BoundedXmlReader::read (text))
         return document;
 
     return std::make_unique<juce::XmlElement> (rootTag);
@@ -106,7 +113,7 @@ void PluginProcessor::storeSettingsDocument (const char* key, const juce::XmlEle
     if (auto* file = getSettingsFile())
     {
         file->setValue (key, document);
-        file->saveIfNeeded();
+        settings->saveIfChanged();
     }
 }
 

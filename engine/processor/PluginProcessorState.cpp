@@ -1,5 +1,7 @@
 #include "engine/processor/PluginProcessor.h"
 
+#include "engine/processor/BoundedXmlReader.h"
+
 #include <cmath>
 
 namespace CA
@@ -10,6 +12,24 @@ namespace
     const juce::Identifier parameterNodeType ("PARAM");
     const juce::Identifier parameterIdProperty ("id");
     const juce::Identifier parameterValueProperty ("value");
+
+    // The document in a block laid out as copyXmlToBinary writes it (a magic number, the text's
+    // length, the UTF-8 text), framed as JUCE's getXmlFromBinary takes it, whose recursive
+    // reader must never see a host's text.
+    std::unique_ptr<juce::XmlElement> documentInStateBlock (const void* data, int sizeInBytes)
+    {
+        constexpr juce::uint32 magic = 0x21324356;
+
+        if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+            return {};
+
+        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (length <= 0)
+            return {};
+
+        return BoundedXmlReader::read (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
+    }
 }
 
 bool PluginProcessor::isStateDocument (const juce::XmlElement& xml) const
@@ -106,7 +126,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr)
         return;
 
-    if (auto xml = getXmlFromBinary (data, sizeInBytes); xml != nullptr && isStateDocument (*xml))
+    if (auto xml = documentInStateBlock (data, sizeInBytes); xml != nullptr && isStateDocument (*xml))
         replaceState (juce::ValueTree::fromXml (*xml));
 }
 

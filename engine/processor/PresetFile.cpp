@@ -1,5 +1,6 @@
 #include "engine/processor/PresetFile.h"
 
+#include "engine/processor/BoundedXmlReader.h"
 #include "platform/FileReplacement.h"
 #include "platform/SystemFolders.h"
 
@@ -510,7 +511,7 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file, const juce::Stri
     if (! file.existsAsFile())
         return {};
 
-    auto document = juce::parseXML (file);
+    auto document = BoundedXmlReader::parseFile (file).document;
 
     if (document == nullptr || ! document->getTagName().equalsIgnoreCase (stateType))
         return {};

@@ -25,8 +25,9 @@ namespace CA::PresetFile
     // let this user replace. A failure's message says why, in a sentence.
     juce::Result write (const juce::XmlElement& state, const juce::File& file);
 
-    // The document of a preset file, or null when the file is missing, unreadable, not XML or
-    // not a state document of `stateType` (tag compared ignoring case).
+    // The document of a preset file, or null when the file is missing, unreadable, not XML, not
+    // within BoundedXmlReader's bounds or not a state document of `stateType` (tag compared
+    // ignoring case).
     std::unique_ptr<juce::XmlElement> read (const juce::File& file, const juce::String& stateType);
 
     // The file a preset is saved as: ".xml" appended unless the name already ends in exactly

@@ -537,6 +537,15 @@ TEST_F (Renderer, APresetThatCannotBeReadWhole)
     const auto deepInQuotes = folder.getChildFile ("quoted.xml");
     deepInQuotes.replaceWithText ("<Lutora>" + juce::String::repeatedString ("<a b=\"/>\">", 50000)
                                   + juce::String::repeatedString ("</a>", 50000) + "</Lutora>");
+    // Depth hidden from a count that takes the quote as opening a quoted run: JUCE's reader takes
+    // &"'; as one entity. 1,020,017 bytes, within the size bound.
+    const auto entity = folder.getChildFile ("entity.xml");
+    entity.replaceWithText ("<Lutora x=\"&\"';\">" + juce::String::repeatedString ("<b>", 340000));
+    const auto nested = folder.getChildFile ("nested.xml");
+    nested.replaceWithText ("<Lutora>" + juce::String::repeatedString ("<a>", 300000));
+    const auto doctype = folder.getChildFile ("doctype.xml");
+    doctype.replaceWithText ("<!DOCTYPE Lutora [<!ENTITY e \"" + juce::String::repeatedString ("<b>", 100000)
+                             + "\">]><Lutora>&e;</Lutora>");
     const auto large = folder.getChildFile ("large.xml");
     large.replaceWithText ("<Lutora>" + juce::String::repeatedString (" ", 1 << 20) + "</Lutora>");
     // Beside the folder, whose files are all read to compare them.
@@ -557,6 +566,9 @@ TEST_F (Renderer, APresetThatCannotBeReadWhole)
     const Case cases[] = {
         { deep,                                    "Preset nests deeper than 64 elements: " },
         { deepInQuotes,                            "Preset nests deeper than 64 elements: " },
+        { entity,                                  "Preset nests deeper than 64 elements: " },
+        { nested,                                  "Preset nests deeper than 64 elements: " },
+        { doctype,                                 "Preset is not a readable XML document: " },
         { large,                                   "Preset is larger than 1048576 bytes: " },
         { juce::File ("/dev/zero"),                "Preset is not a regular file: " },
         { fifo,                                    "Preset is not a regular file: " },

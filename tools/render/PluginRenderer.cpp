@@ -1,16 +1,12 @@
 #include "PluginRenderer.h"
 
 #include "engine/LutoraParameters.h"
+#include "engine/processor/BoundedXmlReader.h"
 #include "engine/processor/ParameterText.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <string_view>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -93,57 +89,6 @@ juce::StringArray PluginRenderer::programNames (juce::AudioPluginInstance& plugi
 
 namespace
 {
-    // How deeply the elements of a document nest, read from its text without parsing it:
-    // quoted attribute values, comments, CDATA and declarations are passed over.
-    int nestingDepth (const juce::MemoryBlock& text)
-    {
-        const auto* c = static_cast<const char*> (text.getData());
-        const auto* const end = c + text.getSize();
-        int depth = 0, deepest = 0;
-
-        auto skipPast = [&c, end] (std::string_view closing)
-        {
-            const auto at = std::string_view (c, (size_t) (end - c)).find (closing);
-            c = at == std::string_view::npos ? end : c + at + closing.size();
-        };
-
-        while (c < end)
-        {
-            if (*c++ != '<')
-                continue;
-
-            const std::string_view rest (c, (size_t) (end - c));
-
-            if (rest.substr (0, 3) == "!--")            skipPast ("-->");
-            else if (rest.substr (0, 8) == "![CDATA[")  skipPast ("]]>");
-            else if (rest.substr (0, 1) == "!" || rest.substr (0, 1) == "?") skipPast (">");
-            else if (rest.substr (0, 1) == "/")
-            {
-                --depth;
-                skipPast (">");
-            }
-            else
-            {
-                deepest = juce::jmax (deepest, ++depth);
-                char quote = 0, previous = 0;
-
-                for (; c < end; previous = *c++)
-                {
-                    if (quote != 0)                     { if (*c == quote) quote = 0; }
-                    else if (*c == '"' || *c == '\'')  quote = *c;
-                    else if (*c == '>')                 break;
-                }
-
-                if (previous == '/')
-                    --depth;
-                if (c < end)
-                    ++c;
-            }
-        }
-
-        return deepest;
-    }
-
     // The number as text that JUCE reads back as exactly that number.
     juce::String exactText (double value)
     {
@@ -157,47 +102,21 @@ namespace
 juce::String PluginRenderer::readPreset (const juce::File& preset, std::unique_ptr<juce::XmlElement>& document)
 {
     const auto path = preset.getFullPathName();
+    using Problem = CA::BoundedXmlReader::Problem;
+    auto read = CA::BoundedXmlReader::parseFile (preset, maxPresetBytes);
 
-    // Opened without waiting, so that a pipe is refused rather than waited on.
-    const auto descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return "Preset not found: " + path;
-
-    struct stat status {};
-    juce::MemoryBlock text;
-    juce::String problem;
-
-    if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode))
-        problem = "Preset is not a regular file: " + path;
-    else if (status.st_size > maxPresetBytes)
-        problem = "Preset is larger than " + juce::String (maxPresetBytes) + " bytes: " + path;
-    else
+    switch (read.problem)
     {
-        // At most one byte beyond the bound, in case the file grew since.
-        text.setSize ((size_t) maxPresetBytes + 1);
-        size_t size = 0;
-
-        for (ssize_t n = 1; n > 0 && size < text.getSize(); size += n > 0 ? (size_t) n : 0)
-            n = ::read (descriptor, static_cast<char*> (text.getData()) + size, text.getSize() - size);
-
-        text.setSize (size);
-
-        if (size > (size_t) maxPresetBytes)
-            problem = "Preset is larger than " + juce::String (maxPresetBytes) + " bytes: " + path;
+        case Problem::none:            break;
+        case Problem::notFound:        return "Preset not found: " + path;
+        case Problem::notRegularFile:  return "Preset is not a regular file: " + path;
+        case Problem::tooLarge:        return "Preset is larger than " + juce::String (maxPresetBytes) + " bytes: " + path;
+        case Problem::tooDeep:         return "Preset nests deeper than " + juce::String (CA::BoundedXmlReader::maxDepth) + " elements: " + path;
+        case Problem::hasDoctype:
+        case Problem::notXml:          return "Preset is not a readable XML document: " + path;
     }
 
-    ::close (descriptor);
-
-    if (problem.isNotEmpty())
-        return problem;
-
-    if (nestingDepth (text) > maxPresetDepth)
-        return "Preset nests deeper than " + juce::String (maxPresetDepth) + " elements: " + path;
-
-    document = juce::parseXML (text.toString());
-
-    if (document == nullptr)
-        return "Preset is not a readable XML document: " + path;
+    document = std::move (read.document);
 
     if (! document->getTagName().equalsIgnoreCase ("Lutora"))
         return "Not a CA Lutora preset (root element <" + document->getTagName() + ">): " + path;

@@ -24,13 +24,12 @@ public:
     // The programs the plug-in lists, in its order.
     static juce::StringArray programNames (juce::AudioPluginInstance&);
 
-    // The largest preset read and the deepest nesting of its elements: a preset is about
-    // 2 KB, two elements deep.
+    // The largest preset read: a preset is about 2 KB. Its nesting is the plug-in's reader's
+    // bound (BoundedXmlReader).
     static constexpr int maxPresetBytes = 1 << 20;
-    static constexpr int maxPresetDepth = 64;
 
     // Reads a preset file (a state document) and checks it before anything is made: a regular
-    // file within the bounds above, a readable document, every value a number as an argument
+    // file within the bounds above, a readable document read as the plug-in reads one, every value a number as an argument
     // takes it, rewritten as the plug-in reads that number exactly. Returns an error message
     // or empty.
     static juce::String readPreset (const juce::File& preset, std::unique_ptr<juce::XmlElement>& document);
