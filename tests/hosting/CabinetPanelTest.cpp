@@ -947,13 +947,15 @@ TEST_F (CabinetPanelTest, AnOggWhoseHeadersTakeFarMoreThanItsAudioIsRefusedWithT
     const auto stored = irPath();
 
     // Each link's headers take some tens of kilobytes once unpacked, and more once it is read,
-    // whatever audio it holds; a comment is held as long as it is.
+    // whatever audio it holds; a comment is held as long as it is, and the stream that gathered
+    // it keeps room for a packet as long (with that room, 1.5 MB of title take twice the bound).
     // Where two streams begin together in one link, the decoder reads the first one.
     const struct { const char* name; int links, frames, titleBytes; bool loads, together = false; } cases[] = {
         { "2,000 links of one frame", 2000, 1, 0, false },
         { "2,000 links of 64 frames", 2000, 64, 0, false },
         { "one link of a tenth of a second, titled with 3 MB", 1, 4800, 3 << 20, false },
         { "two streams of a tenth of a second beginning together, the first titled with 3 MB", 1, 4800, 3 << 20, false, true },
+        { "one link of a tenth of a second, titled with 1.5 MB", 1, 4800, 3 << 19, false },
         { "40 links of 4,800 frames", 40, 4800, 0, true },
         { "2 links of 64 frames", 2, 64, 0, true },
         { "one link of a second, titled with 64 kB", 1, 48000, 64 << 10, true },
