@@ -6,6 +6,9 @@
 #include <FLAC/stream_decoder.h>
 #include <ogg/ogg.h>
 
+#include <fstream>
+#include <string>
+
 using HostingTest::shownText;
 
 namespace
@@ -786,6 +789,102 @@ TEST_F (CabinetPanelTest, AnOggWithADamagedPageIsRefusedWithTheMessage)
     damageByte (file, pages[pages.size() / 2].start + 22, 0xff);
 
     expectRefusedKeeping (file, good, stored);
+}
+
+namespace
+{
+    // What this process has read through the system so far, files and all.
+    juce::int64 bytesReadByProcess()
+    {
+        std::ifstream io ("/proc/self/io");
+        for (std::string line; std::getline (io, line);)
+            if (line.rfind ("rchar:", 0) == 0)
+                return std::stoll (line.substr (6));
+        return -1;
+    }
+
+    enum class Junk { oggsRecords, fakePageHeaders, randomBytes, tag };
+
+    // Random bytes; every 64 of them beginning with "OggS"; 282-byte page headers one after the
+    // other, each claiming 255 segments of 255 bytes; or a 128-byte tag as taggers append it.
+    juce::MemoryBlock junk (Junk kind, size_t bytes)
+    {
+        juce::MemoryBlock block (bytes);
+        auto* data = static_cast<juce::uint8*> (block.getData());
+        juce::Random random (31);
+        for (size_t i = 0; i < bytes; ++i)
+            data[i] = (juce::uint8) random.nextInt (256);
+
+        const auto record = kind == Junk::oggsRecords ? (size_t) 64 : (size_t) 282;
+        for (size_t at = 0; (kind == Junk::oggsRecords || kind == Junk::fakePageHeaders) && at + record <= bytes; at += record)
+        {
+            std::memcpy (data + at, "OggS", 4);
+            if (kind == Junk::fakePageHeaders)
+            {
+                data[at + 4] = 0;
+                data[at + 26] = 255;
+                std::memset (data + at + 27, 255, 255);
+            }
+        }
+
+        if (kind == Junk::tag)
+            std::memcpy (data, "TAG", 3);
+
+        return block;
+    }
+}
+
+TEST_F (CabinetPanelTest, AnOggFollowedByJunkIsRefusedUnreadAndOneFollowedByATagStillLoads)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    const auto stored = irPath();
+
+    const auto clean = folder.getChildFile ("Clean.ogg");
+    juce::OggVorbisAudioFormat ogg;
+    ASSERT_TRUE (writeMono (ogg, clean, noise (48000, 29), 16));
+    const auto alone = firstChannelAlone (clean);
+    ASSERT_FALSE (alone.empty());
+    juce::MemoryBlock audio;
+    clean.loadFileAsData (audio);
+
+    // Junk after the pages sends the readers searching it for a page over and over: the pick
+    // reads no more than a fraction of a megabyte of a file of megabytes.
+    const struct { const char* name; Junk junk; size_t bytes; bool loads; } cases[] = {
+        { "2 MB of 64-byte records, each beginning with OggS", Junk::oggsRecords, 2 << 20, false },
+        { "2 MB of page headers, each claiming 65,025 bytes after it", Junk::fakePageHeaders, 2 << 20, false },
+        { "8 MB of random bytes", Junk::randomBytes, 8 << 20, false },
+        { "a tag of 128 bytes", Junk::tag, 128, true },
+        { "16 kB of random bytes", Junk::randomBytes, 16 << 10, true },
+    };
+    constexpr juce::int64 readBound = 1 << 20;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock bytes (audio);
+        bytes.append (junk (c.junk, c.bytes).getData(), c.bytes);
+        const auto file = folder.getChildFile ("Junk" + juce::String ((int) c.junk) + "-" + juce::String ((int) c.bytes) + ".ogg");
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        if (! c.loads)
+        {
+            const auto before = bytesReadByProcess();
+            expectRefusedKeeping (file, good, stored);
+            EXPECT_LT (bytesReadByProcess() - before, readBound) << "of a file of " << file.getSize() << " bytes";
+            continue;
+        }
+
+        ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
+        const auto taps = graphTaps();
+        ASSERT_EQ (taps.size(), (int) alone.size());
+        int differing = 0;
+        for (int i = 0; i < taps.size(); ++i)
+            if (std::abs (taps[i] - alone[(size_t) i]) > 1.0e-6f)
+                ++differing;
+        EXPECT_EQ (differing, 0) << "of " << taps.size();
+        ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    }
 }
 
 TEST_F (CabinetPanelTest, AChainedOggLoadsWhereItsLinksAgreeAndIsRefusedWhereTheyDiffer)

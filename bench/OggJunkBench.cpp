@@ -1,0 +1,102 @@
+// The cabinet panel picking a valid Ogg Vorbis file of one second followed by junk: the time the
+// pick holds the message thread, and the survey's own share. Junk is 64-byte records each
+// starting with "OggS", fake page headers each claiming a full body, or random bytes.
+
+#include <benchmark/benchmark.h>
+
+#include "ProcessorBenchSupport.h"
+#include "hosting/CabinetPanel.h"
+#include "hosting/OggChainSurvey.h"
+#include "hosting/UserIrElement.h"
+
+namespace
+{
+    enum Junk { oggsRecords, fakePageHeaders, randomBytes };
+
+    // Every 64 bytes "OggS" and random bytes; 282-byte headers of 255 segments of 255 bytes each
+    // (a claimed page of 65,307 bytes), one after the other; or random bytes alone.
+    juce::MemoryBlock junk (int kind, size_t bytes)
+    {
+        juce::MemoryBlock block (bytes);
+        auto* data = static_cast<juce::uint8*> (block.getData());
+        juce::Random random (3);
+
+        for (size_t i = 0; i < bytes; ++i)
+            data[i] = (juce::uint8) random.nextInt (256);
+
+        const auto record = kind == oggsRecords ? (size_t) 64 : (size_t) 282;
+
+        for (size_t at = 0; kind != randomBytes && at + record <= bytes; at += record)
+        {
+            std::memcpy (data + at, "OggS", 4);
+
+            if (kind == fakePageHeaders)
+            {
+                data[at + 4] = 0;     // version
+                data[at + 26] = 255;  // segments
+                std::memset (data + at + 27, 255, 255);
+            }
+        }
+
+        return block;
+    }
+
+    juce::File writeFollowedByJunk (const juce::File& file, int kind, size_t bytes)
+    {
+        juce::OggVorbisAudioFormat ogg;
+        juce::AudioBuffer<float> audio (1, 48000);
+        juce::Random random (5);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample (0, i, random.nextFloat() - 0.5f);
+
+        juce::MemoryBlock bytesOfFile;
+        {
+            std::unique_ptr<juce::AudioFormatWriter> writer (ogg.createWriterFor (new juce::MemoryOutputStream (bytesOfFile, false),
+                                                                                  48000.0, 1, 16, {}, 0));
+            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        }
+
+        bytesOfFile.append (junk (kind, bytes).getData(), bytes);
+        file.replaceWithData (bytesOfFile.getData(), bytesOfFile.getSize());
+        return file;
+    }
+
+    void BM_ResponsePickOggFollowedByJunk (benchmark::State& state)
+    {
+        ProcessorBench::BenchHome home;
+        juce::TemporaryFile temporary (".ogg");
+        const auto file = writeFollowedByJunk (temporary.getFile(), (int) state.range (0), (size_t) state.range (1));
+
+        for (auto _ : state)
+        {
+            LutoraAudioProcessor processor;
+            CA::CabinetPanel panel (processor);
+            const auto started = juce::Time::getMillisecondCounterHiRes();
+            const auto taken = panel.loadUserIr (file.getFullPathName(), false);
+            state.SetIterationTime ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0);
+            state.counters["taken"] = taken ? 1.0 : 0.0;
+        }
+
+        state.counters["file_MB"] = (double) file.getSize() / (1024.0 * 1024.0);
+    }
+
+    void BM_OggSurveyOfJunk (benchmark::State& state)
+    {
+        juce::TemporaryFile temporary (".ogg");
+        const auto file = writeFollowedByJunk (temporary.getFile(), (int) state.range (0), (size_t) state.range (1));
+
+        for (auto _ : state)
+        {
+            const auto result = CA::OggChainSurvey::survey (file, (juce::int64) CA::UserIrElement::maxSamples + 1,
+                                                            CA::CabinetPanel::oggBytesOutsidePagesAllowed, [] (auto&) { return true; });
+            benchmark::DoNotOptimize (result);
+        }
+    }
+}
+
+BENCHMARK (BM_ResponsePickOggFollowedByJunk)->Args ({ oggsRecords, 2 << 20 })->Args ({ fakePageHeaders, 256 << 10 })
+    ->Args ({ fakePageHeaders, 512 << 10 })->Args ({ fakePageHeaders, 8 << 20 })->Args ({ randomBytes, 64 << 20 })
+    ->Args ({ randomBytes, 0 })->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OggSurveyOfJunk)->Args ({ oggsRecords, 2 << 20 })->Args ({ fakePageHeaders, 256 << 10 })
+    ->Args ({ fakePageHeaders, 512 << 10 })->Args ({ fakePageHeaders, 8 << 20 })->Args ({ randomBytes, 64 << 20 })
+    ->Args ({ randomBytes, 0 })->Unit (benchmark::kMillisecond);
