@@ -94,9 +94,14 @@ namespace
     }
 }
 
-BENCHMARK (BM_ResponsePickOggFollowedByJunk)->Args ({ oggsRecords, 2 << 20 })->Args ({ fakePageHeaders, 256 << 10 })
-    ->Args ({ fakePageHeaders, 512 << 10 })->Args ({ fakePageHeaders, 8 << 20 })->Args ({ randomBytes, 64 << 20 })
-    ->Args ({ randomBytes, 0 })->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_OggSurveyOfJunk)->Args ({ oggsRecords, 2 << 20 })->Args ({ fakePageHeaders, 256 << 10 })
-    ->Args ({ fakePageHeaders, 512 << 10 })->Args ({ fakePageHeaders, 8 << 20 })->Args ({ randomBytes, 64 << 20 })
-    ->Args ({ randomBytes, 0 })->Unit (benchmark::kMillisecond);
+// Junk of megabytes, then 48 KiB of each kind, within what the panel allows, and none.
+static void junkCases (benchmark::internal::Benchmark* b)
+{
+    b->Args ({ oggsRecords, 2 << 20 })->Args ({ fakePageHeaders, 256 << 10 })->Args ({ fakePageHeaders, 512 << 10 })
+     ->Args ({ fakePageHeaders, 8 << 20 })->Args ({ randomBytes, 64 << 20 })
+     ->Args ({ oggsRecords, 48 << 10 })->Args ({ fakePageHeaders, 48 << 10 })->Args ({ randomBytes, 48 << 10 })
+     ->Args ({ randomBytes, 0 });
+}
+
+BENCHMARK (BM_ResponsePickOggFollowedByJunk)->Apply (junkCases)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OggSurveyOfJunk)->Apply (junkCases)->Unit (benchmark::kMillisecond);
