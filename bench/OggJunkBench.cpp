@@ -1,6 +1,7 @@
 // The cabinet panel picking a valid Ogg Vorbis file of one second followed by junk: the time the
 // pick holds the message thread, and the survey's own share. Junk is 64-byte records each
-// starting with "OggS", fake page headers each claiming a full body, or random bytes.
+// starting with "OggS", fake page headers each claiming a full body, or random bytes (the
+// arguments: the kind, as OggJunk numbers them, and the bytes).
 
 #include <benchmark/benchmark.h>
 
@@ -8,40 +9,11 @@
 #include "hosting/CabinetPanel.h"
 #include "hosting/OggChainSurvey.h"
 #include "hosting/UserIrElement.h"
+#include "tests/hosting/OggJunk.h"
 
 namespace
 {
-    enum Junk { oggsRecords, fakePageHeaders, randomBytes };
-
-    // Every 64 bytes "OggS" and random bytes; 282-byte headers of 255 segments of 255 bytes each
-    // (a claimed page of 65,307 bytes), one after the other; or random bytes alone.
-    juce::MemoryBlock junk (int kind, size_t bytes)
-    {
-        juce::MemoryBlock block (bytes);
-        auto* data = static_cast<juce::uint8*> (block.getData());
-        juce::Random random (3);
-
-        for (size_t i = 0; i < bytes; ++i)
-            data[i] = (juce::uint8) random.nextInt (256);
-
-        const auto record = kind == oggsRecords ? (size_t) 64 : (size_t) 282;
-
-        for (size_t at = 0; kind != randomBytes && at + record <= bytes; at += record)
-        {
-            std::memcpy (data + at, "OggS", 4);
-
-            if (kind == fakePageHeaders)
-            {
-                data[at + 4] = 0;     // version
-                data[at + 26] = 255;  // segments
-                std::memset (data + at + 27, 255, 255);
-            }
-        }
-
-        return block;
-    }
-
-    juce::File writeFollowedByJunk (const juce::File& file, int kind, size_t bytes)
+    juce::File writeFollowedByJunk (const juce::File& file, OggJunk::Kind kind, size_t bytes)
     {
         juce::OggVorbisAudioFormat ogg;
         juce::AudioBuffer<float> audio (1, 48000);
@@ -56,7 +28,7 @@ namespace
             writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
         }
 
-        bytesOfFile.append (junk (kind, bytes).getData(), bytes);
+        bytesOfFile.append (OggJunk::make (kind, bytes).getData(), bytes);
         file.replaceWithData (bytesOfFile.getData(), bytesOfFile.getSize());
         return file;
     }
@@ -65,7 +37,7 @@ namespace
     {
         ProcessorBench::BenchHome home;
         juce::TemporaryFile temporary (".ogg");
-        const auto file = writeFollowedByJunk (temporary.getFile(), (int) state.range (0), (size_t) state.range (1));
+        const auto file = writeFollowedByJunk (temporary.getFile(), (OggJunk::Kind) state.range (0), (size_t) state.range (1));
 
         for (auto _ : state)
         {
@@ -83,7 +55,7 @@ namespace
     void BM_OggSurveyOfJunk (benchmark::State& state)
     {
         juce::TemporaryFile temporary (".ogg");
-        const auto file = writeFollowedByJunk (temporary.getFile(), (int) state.range (0), (size_t) state.range (1));
+        const auto file = writeFollowedByJunk (temporary.getFile(), (OggJunk::Kind) state.range (0), (size_t) state.range (1));
 
         for (auto _ : state)
         {
@@ -97,6 +69,8 @@ namespace
 // Junk of megabytes, then 48 KiB of each kind, within what the panel allows, and none.
 static void junkCases (benchmark::internal::Benchmark* b)
 {
+    constexpr auto oggsRecords = (int) OggJunk::Kind::oggsRecords, fakePageHeaders = (int) OggJunk::Kind::fakePageHeaders,
+                   randomBytes = (int) OggJunk::Kind::randomBytes;
     b->Args ({ oggsRecords, 2 << 20 })->Args ({ fakePageHeaders, 256 << 10 })->Args ({ fakePageHeaders, 512 << 10 })
      ->Args ({ fakePageHeaders, 8 << 20 })->Args ({ randomBytes, 64 << 20 })
      ->Args ({ oggsRecords, 48 << 10 })->Args ({ fakePageHeaders, 48 << 10 })->Args ({ randomBytes, 48 << 10 })

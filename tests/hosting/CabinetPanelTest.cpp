@@ -1,4 +1,5 @@
 #include "HostingFixtures.h"
+#include "OggJunk.h"
 #include "hosting/CabinetPanel.h"
 #include "hosting/UserIrElement.h"
 #include "ui/dialogs/FileChooserComponent.h"
@@ -81,6 +82,18 @@ namespace
             juce::Array<float> taps;
             taps.addArray (panel.graph.getCoefficients().coefficients);
             return taps;
+        }
+
+        // The graph holds `expected`, sample for sample, as another decode of the same audio gives it.
+        void expectGraphHolds (const std::vector<float>& expected)
+        {
+            const auto taps = graphTaps();
+            ASSERT_EQ (taps.size(), (int) expected.size());
+            int differing = 0;
+            for (int i = 0; i < taps.size(); ++i)
+                if (std::abs (taps[i] - expected[(size_t) i]) > 1.0e-6f)
+                    ++differing;
+            EXPECT_EQ (differing, 0) << "of " << taps.size();
         }
 
         // `file` is refused with the unreadable-file message, and the panel keeps showing and
@@ -802,36 +815,6 @@ namespace
                 return std::stoll (line.substr (6));
         return -1;
     }
-
-    enum class Junk { oggsRecords, fakePageHeaders, randomBytes, tag };
-
-    // Random bytes; every 64 of them beginning with "OggS"; 282-byte page headers one after the
-    // other, each claiming 255 segments of 255 bytes; or a 128-byte tag as taggers append it.
-    juce::MemoryBlock junk (Junk kind, size_t bytes)
-    {
-        juce::MemoryBlock block (bytes);
-        auto* data = static_cast<juce::uint8*> (block.getData());
-        juce::Random random (31);
-        for (size_t i = 0; i < bytes; ++i)
-            data[i] = (juce::uint8) random.nextInt (256);
-
-        const auto record = kind == Junk::oggsRecords ? (size_t) 64 : (size_t) 282;
-        for (size_t at = 0; (kind == Junk::oggsRecords || kind == Junk::fakePageHeaders) && at + record <= bytes; at += record)
-        {
-            std::memcpy (data + at, "OggS", 4);
-            if (kind == Junk::fakePageHeaders)
-            {
-                data[at + 4] = 0;
-                data[at + 26] = 255;
-                std::memset (data + at + 27, 255, 255);
-            }
-        }
-
-        if (kind == Junk::tag)
-            std::memcpy (data, "TAG", 3);
-
-        return block;
-    }
 }
 
 TEST_F (CabinetPanelTest, AnOggFollowedByJunkIsRefusedUnreadAndOneFollowedByATagStillLoads)
@@ -850,12 +833,12 @@ TEST_F (CabinetPanelTest, AnOggFollowedByJunkIsRefusedUnreadAndOneFollowedByATag
 
     // Junk after the pages sends the readers searching it for a page over and over: the pick
     // reads no more than a fraction of a megabyte of a file of megabytes.
-    const struct { const char* name; Junk junk; size_t bytes; bool loads; } cases[] = {
-        { "2 MB of 64-byte records, each beginning with OggS", Junk::oggsRecords, 2 << 20, false },
-        { "2 MB of page headers, each claiming 65,025 bytes after it", Junk::fakePageHeaders, 2 << 20, false },
-        { "8 MB of random bytes", Junk::randomBytes, 8 << 20, false },
-        { "a tag of 128 bytes", Junk::tag, 128, true },
-        { "16 kB of random bytes", Junk::randomBytes, 16 << 10, true },
+    const struct { const char* name; OggJunk::Kind junk; size_t bytes; bool loads; } cases[] = {
+        { "2 MB of 64-byte records, each beginning with OggS", OggJunk::Kind::oggsRecords, 2 << 20, false },
+        { "2 MB of page headers, each claiming 65,025 bytes after it", OggJunk::Kind::fakePageHeaders, 2 << 20, false },
+        { "8 MB of random bytes", OggJunk::Kind::randomBytes, 8 << 20, false },
+        { "a tag of 128 bytes", OggJunk::Kind::tag, 128, true },
+        { "16 kB of random bytes", OggJunk::Kind::randomBytes, 16 << 10, true },
     };
     constexpr juce::int64 readBound = 1 << 20;
 
@@ -863,7 +846,7 @@ TEST_F (CabinetPanelTest, AnOggFollowedByJunkIsRefusedUnreadAndOneFollowedByATag
     {
         SCOPED_TRACE (c.name);
         juce::MemoryBlock bytes (audio);
-        bytes.append (junk (c.junk, c.bytes).getData(), c.bytes);
+        bytes.append (OggJunk::make (c.junk, c.bytes).getData(), c.bytes);
         const auto file = folder.getChildFile ("Junk" + juce::String ((int) c.junk) + "-" + juce::String ((int) c.bytes) + ".ogg");
         ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
@@ -876,13 +859,7 @@ TEST_F (CabinetPanelTest, AnOggFollowedByJunkIsRefusedUnreadAndOneFollowedByATag
         }
 
         ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
-        const auto taps = graphTaps();
-        ASSERT_EQ (taps.size(), (int) alone.size());
-        int differing = 0;
-        for (int i = 0; i < taps.size(); ++i)
-            if (std::abs (taps[i] - alone[(size_t) i]) > 1.0e-6f)
-                ++differing;
-        EXPECT_EQ (differing, 0) << "of " << taps.size();
+        expectGraphHolds (alone);
         ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
     }
 }
@@ -940,13 +917,7 @@ TEST_F (CabinetPanelTest, AChainedOggLoadsWhereItsLinksAgreeAndIsRefusedWhereThe
         }
 
         ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
-        const auto taps = graphTaps();
-        ASSERT_EQ (taps.size(), (int) alone.size());
-        int differing = 0;
-        for (int i = 0; i < taps.size(); ++i)
-            if (std::abs (taps[i] - alone[(size_t) i]) > 1.0e-6f)
-                ++differing;
-        EXPECT_EQ (differing, 0) << "of " << taps.size();
+        expectGraphHolds (alone);
         EXPECT_EQ (panel.graph.sampleRate, 48000.0);
         ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
     }
@@ -1077,13 +1048,10 @@ TEST_F (CabinetPanelTest, AnOggWhoseHeadersTakeFarMoreThanItsAudioIsRefusedWithT
         const auto alone = firstChannelAlone (folder.getChildFile ("Single.ogg"));
         ASSERT_FALSE (alone.empty());
         ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
-        const auto taps = graphTaps();
-        ASSERT_EQ (taps.size(), c.links * (int) alone.size());
-        int differing = 0;
-        for (int i = 0; i < taps.size(); ++i)
-            if (std::abs (taps[i] - alone[(size_t) i % alone.size()]) > 1.0e-6f)
-                ++differing;
-        EXPECT_EQ (differing, 0) << "of " << taps.size();
+        std::vector<float> links;
+        for (int i = 0; i < c.links; ++i)
+            links.insert (links.end(), alone.begin(), alone.end());
+        expectGraphHolds (links);
         ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
     }
 }
