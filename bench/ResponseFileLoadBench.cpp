@@ -76,7 +76,7 @@ namespace
         const auto file = writeChain (chain.getFile(), links, frames);
 
         const auto full = CA::OggChainSurvey::survey (file, (juce::int64) CA::UserIrElement::maxSamples + 1,
-                                                      [] (auto&) { return true; });
+                                                      CA::CabinetPanel::oggBytesOutsidePagesAllowed, [] (auto&) { return true; });
 
         for (auto _ : state)
         {

@@ -67,7 +67,8 @@ namespace
 
         for (auto* format : formats)
             if (dynamic_cast<juce::OggVorbisAudioFormat*> (format) != nullptr && format->canHandleFile (file))
-                return OggChainSurvey::survey (file, (juce::int64) UserIrElement::maxSamples + 1, fits).fits;
+                return OggChainSurvey::survey (file, (juce::int64) UserIrElement::maxSamples + 1,
+                                               CabinetPanel::oggBytesOutsidePagesAllowed, fits).fits;
 
         return true;
     }

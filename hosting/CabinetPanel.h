@@ -24,6 +24,10 @@ public:
     static constexpr const char* irFolderProperty = "irFolder";
     static constexpr const char* missingIrMessage = "Is not possible load the following IR: ";
     static constexpr const char* unreadableIrMessage = "The file could not be read as an impulse response: ";
+    // An Ogg file with more bytes outside its pages than this (junk after its audio) is refused
+    // unread, as its readers would search the junk for a page over and over; a tag or a damaged
+    // last page stays well within it.
+    static constexpr juce::int64 oggBytesOutsidePagesAllowed = 64 << 10;
 
     explicit CabinetPanel (PluginProcessor& processor);
     ~CabinetPanel() override;

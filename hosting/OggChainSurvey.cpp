@@ -1,5 +1,6 @@
 #include "hosting/OggChainSurvey.h"
 
+#include "hosting/OggPageWalk.h"
 #include "hosting/VorbisHeaderCost.h"
 
 #include <ogg/ogg.h>
@@ -16,40 +17,9 @@ namespace
     {
         return ogg_page_bos (&page) != 0 && page.body_len >= 7 && std::memcmp (page.body, "\x01vorbis", 7) == 0;
     }
-
-    // Every page of the file in order, as libogg finds them; `onPage` answers false to stop.
-    void forEachPage (const juce::File& file, const std::function<bool (ogg_page&)>& onPage)
-    {
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
-            return;
-
-        ogg_sync_state sync;
-        ogg_sync_init (&sync);
-        constexpr int chunk = 65536;
-
-        for (auto more = true; more;)
-        {
-            ogg_page page;
-            const auto found = ogg_sync_pageseek (&sync, &page);
-
-            if (found > 0)
-            {
-                more = onPage (page);
-            }
-            else if (found == 0)
-            {
-                auto* buffer = ogg_sync_buffer (&sync, chunk);
-                const auto read = buffer != nullptr ? in.read (buffer, chunk) : 0;
-                more = read > 0 && ogg_sync_wrote (&sync, read) == 0;
-            }
-        }
-
-        ogg_sync_clear (&sync);
-    }
 }
 
-OggChainSurvey::Result OggChainSurvey::survey (const juce::File& file, juce::int64 frameLimit,
+OggChainSurvey::Result OggChainSurvey::survey (const juce::File& file, juce::int64 frameLimit, juce::int64 bytesOutsidePagesAllowed,
                                                const std::function<bool (const Result&)>& fits)
 {
     Result result;
@@ -57,13 +27,15 @@ OggChainSurvey::Result OggChainSurvey::survey (const juce::File& file, juce::int
     // First the frames, from each link's granule positions, as what is allowed grows with them.
     // A link's streams all begin on its first pages: where a second begins before the first
     // goes on, the link holds more than one stream, which the count does not follow, so such a
-    // file is not vouched for.
+    // file is not vouched for. Nor is one with more bytes outside pages than allowed: looking for
+    // the last page backwards from the end, libvorbisfile reads on to the end at every step back,
+    // so junk after the pages costs each reader time that grows with its square.
     {
         long serial = 0;
         juce::int64 linkFrames = 0;
         auto previousBegan = false, severalStreams = false;
 
-        forEachPage (file, [&] (ogg_page& page)
+        result.bytesOutsidePages = OggPageWalk::walk (file, bytesOutsidePagesAllowed, [&] (ogg_page& page)
         {
             const auto began = ogg_page_bos (&page) != 0;
             severalStreams = began && previousBegan;
@@ -88,7 +60,7 @@ OggChainSurvey::Result OggChainSurvey::survey (const juce::File& file, juce::int
 
         result.frames = juce::jmin (frameLimit, result.frames + linkFrames);
 
-        if (severalStreams)
+        if (severalStreams || result.bytesOutsidePages > bytesOutsidePagesAllowed)
             return result;
     }
 
@@ -110,7 +82,7 @@ OggChainSurvey::Result OggChainSurvey::survey (const juce::File& file, juce::int
         return fitting = fits (count);
     };
 
-    forEachPage (file, [&] (ogg_page& page)
+    OggPageWalk::walk (file, bytesOutsidePagesAllowed, [&] (ogg_page& page)
     {
         if (beginsVorbisStream (page))
         {

@@ -1,10 +1,14 @@
 #include "HostingFixtures.h"
+#include "OggJunk.h"
 #include "hosting/CabinetPanel.h"
 #include "hosting/UserIrElement.h"
 #include "ui/dialogs/FileChooserComponent.h"
 
 #include <FLAC/stream_decoder.h>
 #include <ogg/ogg.h>
+
+#include <fstream>
+#include <string>
 
 using HostingTest::shownText;
 
@@ -78,6 +82,18 @@ namespace
             juce::Array<float> taps;
             taps.addArray (panel.graph.getCoefficients().coefficients);
             return taps;
+        }
+
+        // The graph holds `expected`, sample for sample, as another decode of the same audio gives it.
+        void expectGraphHolds (const std::vector<float>& expected)
+        {
+            const auto taps = graphTaps();
+            ASSERT_EQ (taps.size(), (int) expected.size());
+            int differing = 0;
+            for (int i = 0; i < taps.size(); ++i)
+                if (std::abs (taps[i] - expected[(size_t) i]) > 1.0e-6f)
+                    ++differing;
+            EXPECT_EQ (differing, 0) << "of " << taps.size();
         }
 
         // `file` is refused with the unreadable-file message, and the panel keeps showing and
@@ -788,6 +804,66 @@ TEST_F (CabinetPanelTest, AnOggWithADamagedPageIsRefusedWithTheMessage)
     expectRefusedKeeping (file, good, stored);
 }
 
+namespace
+{
+    // What this process has read through the system so far, files and all.
+    juce::int64 bytesReadByProcess()
+    {
+        std::ifstream io ("/proc/self/io");
+        for (std::string line; std::getline (io, line);)
+            if (line.rfind ("rchar:", 0) == 0)
+                return std::stoll (line.substr (6));
+        return -1;
+    }
+}
+
+TEST_F (CabinetPanelTest, AnOggFollowedByJunkIsRefusedUnreadAndOneFollowedByATagStillLoads)
+{
+    const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
+    ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    const auto stored = irPath();
+
+    const auto clean = folder.getChildFile ("Clean.ogg");
+    juce::OggVorbisAudioFormat ogg;
+    ASSERT_TRUE (writeMono (ogg, clean, noise (48000, 29), 16));
+    const auto alone = firstChannelAlone (clean);
+    ASSERT_FALSE (alone.empty());
+    juce::MemoryBlock audio;
+    clean.loadFileAsData (audio);
+
+    // Junk after the pages sends the readers searching it for a page over and over: the pick
+    // reads no more than a fraction of a megabyte of a file of megabytes.
+    const struct { const char* name; OggJunk::Kind junk; size_t bytes; bool loads; } cases[] = {
+        { "2 MB of 64-byte records, each beginning with OggS", OggJunk::Kind::oggsRecords, 2 << 20, false },
+        { "2 MB of page headers, each claiming 65,025 bytes after it", OggJunk::Kind::fakePageHeaders, 2 << 20, false },
+        { "8 MB of random bytes", OggJunk::Kind::randomBytes, 8 << 20, false },
+        { "a tag of 128 bytes", OggJunk::Kind::tag, 128, true },
+        { "16 kB of random bytes", OggJunk::Kind::randomBytes, 16 << 10, true },
+    };
+    constexpr juce::int64 readBound = 1 << 20;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock bytes (audio);
+        bytes.append (OggJunk::make (c.junk, c.bytes).getData(), c.bytes);
+        const auto file = folder.getChildFile ("Junk" + juce::String ((int) c.junk) + "-" + juce::String ((int) c.bytes) + ".ogg");
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        if (! c.loads)
+        {
+            const auto before = bytesReadByProcess();
+            expectRefusedKeeping (file, good, stored);
+            EXPECT_LT (bytesReadByProcess() - before, readBound) << "of a file of " << file.getSize() << " bytes";
+            continue;
+        }
+
+        ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
+        expectGraphHolds (alone);
+        ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
+    }
+}
+
 TEST_F (CabinetPanelTest, AChainedOggLoadsWhereItsLinksAgreeAndIsRefusedWhereTheyDiffer)
 {
     const auto good = writeResponse (folder.getChildFile ("Good.wav"), wav, 48000.0, { 0.5f, 0.25f });
@@ -841,13 +917,7 @@ TEST_F (CabinetPanelTest, AChainedOggLoadsWhereItsLinksAgreeAndIsRefusedWhereThe
         }
 
         ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
-        const auto taps = graphTaps();
-        ASSERT_EQ (taps.size(), (int) alone.size());
-        int differing = 0;
-        for (int i = 0; i < taps.size(); ++i)
-            if (std::abs (taps[i] - alone[(size_t) i]) > 1.0e-6f)
-                ++differing;
-        EXPECT_EQ (differing, 0) << "of " << taps.size();
+        expectGraphHolds (alone);
         EXPECT_EQ (panel.graph.sampleRate, 48000.0);
         ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
     }
@@ -947,13 +1017,15 @@ TEST_F (CabinetPanelTest, AnOggWhoseHeadersTakeFarMoreThanItsAudioIsRefusedWithT
     const auto stored = irPath();
 
     // Each link's headers take some tens of kilobytes once unpacked, and more once it is read,
-    // whatever audio it holds; a comment is held as long as it is.
+    // whatever audio it holds; a comment is held as long as it is, and the stream that gathered
+    // it keeps room for a packet as long (with that room, 1.5 MB of title take twice the bound).
     // Where two streams begin together in one link, the decoder reads the first one.
     const struct { const char* name; int links, frames, titleBytes; bool loads, together = false; } cases[] = {
         { "2,000 links of one frame", 2000, 1, 0, false },
         { "2,000 links of 64 frames", 2000, 64, 0, false },
         { "one link of a tenth of a second, titled with 3 MB", 1, 4800, 3 << 20, false },
         { "two streams of a tenth of a second beginning together, the first titled with 3 MB", 1, 4800, 3 << 20, false, true },
+        { "one link of a tenth of a second, titled with 1.5 MB", 1, 4800, 3 << 19, false },
         { "40 links of 4,800 frames", 40, 4800, 0, true },
         { "2 links of 64 frames", 2, 64, 0, true },
         { "one link of a second, titled with 64 kB", 1, 48000, 64 << 10, true },
@@ -976,13 +1048,10 @@ TEST_F (CabinetPanelTest, AnOggWhoseHeadersTakeFarMoreThanItsAudioIsRefusedWithT
         const auto alone = firstChannelAlone (folder.getChildFile ("Single.ogg"));
         ASSERT_FALSE (alone.empty());
         ASSERT_TRUE (panel.loadUserIr (file.getFullPathName(), false));
-        const auto taps = graphTaps();
-        ASSERT_EQ (taps.size(), c.links * (int) alone.size());
-        int differing = 0;
-        for (int i = 0; i < taps.size(); ++i)
-            if (std::abs (taps[i] - alone[(size_t) i % alone.size()]) > 1.0e-6f)
-                ++differing;
-        EXPECT_EQ (differing, 0) << "of " << taps.size();
+        std::vector<float> links;
+        for (int i = 0; i < c.links; ++i)
+            links.insert (links.end(), alone.begin(), alone.end());
+        expectGraphHolds (links);
         ASSERT_TRUE (panel.loadUserIr (good.getFullPathName(), false));
     }
 }
