@@ -111,6 +111,19 @@ namespace
         return arguments;
     }
 
+    juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return {};
+
+        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+        sampleRate = reader->sampleRate;
+        return buffer;
+    }
+
     class Renderer : public ::testing::Test
     {
     protected:
@@ -178,7 +191,7 @@ TEST_F (Renderer, ReportsEveryProblemWithAMessageAndAnExitCode)
     const RendererFailure failures[] = {
         { "no files",          {},                                                   2, "Expected an input and an output file" },
         { "unknown option",    { "--loud", in, out },                                2, "Unknown option --loud" },
-        { "bad block size",    { "--block", "zero", in, out },                       2, "Expected a positive number after --block" },
+        { "bad block size",    { "--block", "zero", in, out },                       2, "--block takes a whole number from 1 to 65536, got zero" },
         { "missing input",     { folder.getChildFile ("none.wav").getFullPathName(), out }, 1, "Input file not found" },
         { "unreadable input",  { notAudio.getFullPathName(), out },                  1, "Cannot read input file" },
         { "unwritable output", { in, "/proc/lutora/out.wav" },                       1, "Cannot write output file" },
@@ -475,17 +488,30 @@ TEST_F (Renderer, ARefusedRunLeavesEveryFileAsItWasAndARenderChangesOnlyTheOutpu
     }
 }
 
-TEST_F (Renderer, ALengthBeyondItsLimitIsRefusedInOneLineAndTheHelpNamesTheLimit)
+TEST_F (Renderer, ANumberOptionIsANumberInItsRangeOrRefusedInOneLineShowingTheTextGiven)
 {
     const auto in = input.getFullPathName();
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
 
     struct Case { juce::StringArray arguments; const char* message; };
     const Case cases[] = {
-        { { in, out, "--tail", "50000" },                  "--tail takes at most 60 seconds, got 50000" },
-        { { in, out, "--tail", "60.5" },                   "--tail takes at most 60 seconds, got 60.5" },
-        { { "--write-demo", out, "--seconds", "50000" },   "--seconds takes at most 3600 seconds, got 50000" },
-        { { "--write-demo", out, "--rate", "1000000000" }, "--rate takes at most 384000 Hz, got 1e+09" },
+        { { in, out, "--tail", "50000" },                  "--tail takes a number from 0 to 60 seconds, got 50000" },
+        { { in, out, "--tail", "60.5" },                   "--tail takes a number from 0 to 60 seconds, got 60.5" },
+        { { in, out, "--tail", "60.0000001" },             "--tail takes a number from 0 to 60 seconds, got 60.0000001" },
+        { { in, out, "--tail", "1.2.3" },                  "--tail takes a number from 0 to 60 seconds, got 1.2.3" },
+        { { in, out, "--tail", "0.5.9" },                  "--tail takes a number from 0 to 60 seconds, got 0.5.9" },
+        { { in, out, "--tail", "-0.1" },                   "--tail takes a number from 0 to 60 seconds, got -0.1" },
+        { { in, out, "--tail", "2s" },                     "--tail takes a number from 0 to 60 seconds, got 2s" },
+        { { in, out, "--tail", " " },                      "--tail takes a number from 0 to 60 seconds, got " },
+        { { in, out, "--block", "512x" },                  "--block takes a whole number from 1 to 65536, got 512x" },
+        { { "--write-demo", out, "--seconds", "50000" },   "--seconds takes a number above 0, at most 3600 seconds, got 50000" },
+        { { "--write-demo", out, "--seconds", "0" },       "--seconds takes a number above 0, at most 3600 seconds, got 0" },
+        { { "--write-demo", out, "--seconds", "1..5" },    "--seconds takes a number above 0, at most 3600 seconds, got 1..5" },
+        { { "--write-demo", out, "--rate", "1000000000" }, "--rate takes a number from 8000 to 384000 Hz, got 1000000000" },
+        { { "--write-demo", out, "--rate", "8.000.0" },    "--rate takes a number from 8000 to 384000 Hz, got 8.000.0" },
+        { { "--write-demo", out, "--rate", "7999" },       "--rate takes a number from 8000 to 384000 Hz, got 7999" },
+        { { "--write-demo", out, "--rate", "8" },          "--rate takes a number from 8000 to 384000 Hz, got 8" },
+        { { in, out, "--rate", "nan" },                    "--rate takes a number from 8000 to 384000 Hz, got nan" },
     };
 
     const auto before = contentsOf (folder);
@@ -496,13 +522,24 @@ TEST_F (Renderer, ALengthBeyondItsLimitIsRefusedInOneLineAndTheHelpNamesTheLimit
         const auto given = c.arguments.joinIntoString (" ");
 
         EXPECT_EQ (run.exitCode, 2) << given << ": " << run.output;
-        EXPECT_EQ (run.output.trim(), "lutora-render: " + juce::String (c.message)) << given;
+        EXPECT_EQ (run.output.trim(), "lutora-render: " + juce::String (c.message).trim()) << given;
         EXPECT_EQ (contentsOf (folder), before) << given << ": nothing is written";
     }
 
+    // The ends of the ranges are taken: no tail renders the input's length.
+    double inRate = 0.0, outRate = 0.0;
+    const auto inLength = readWav (input, inRate).getNumSamples();
+    ASSERT_EQ (runRenderer ({ in, out, "--tail", "0" }).exitCode, 0);
+    EXPECT_EQ (readWav (juce::File (out), outRate).getNumSamples(), inLength);
+    ASSERT_EQ (runRenderer ({ "--write-demo", out, "--seconds", "0.5", "--rate", "8000" }).exitCode, 0);
+    EXPECT_EQ (readWav (juce::File (out), outRate).getNumSamples(), 4000);
+    EXPECT_EQ (outRate, 8000.0);
+
     const auto help = runRenderer ({ "--help" }).output;
-    EXPECT_TRUE (help.contains ("at most 60)")) << help;
-    EXPECT_TRUE (help.contains ("at most 3600 s at 384000 Hz")) << help;
+    for (const auto* range : { "--tail <seconds>  silence rendered after the input, for echoes and reverb, a number from 0 to 60 seconds",
+                               "--seconds S       the demo's length, a number above 0, at most 3600 seconds",
+                               "--rate R          the demo's sample rate, a number from 8000 to 384000 Hz" })
+        EXPECT_TRUE (help.contains (range)) << help;
 }
 
 TEST_F (Renderer, APresetThatCannotBeReadWhole)
@@ -583,20 +620,19 @@ TEST_F (Renderer, TheBlockSizeIsAWholeNumberInItsRange)
 {
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
 
-    for (const auto* block : { "0.5", "1.5", "99999999999999999999", "65537", "0", "1e3" })
+    for (const auto* block : { "0.5", "1.5", "99999999999999999999", "65537", "0", "1e5", "-512" })
     {
         const auto before = contentsOf (folder);
         const auto run = runRenderer ({ "--block", block, input.getFullPathName(), out });
 
         EXPECT_EQ (run.exitCode, 2) << block << ": " << run.output;
-        EXPECT_TRUE (run.output.startsWith ("lutora-render: ")
-                     && (run.output.contains ("--block takes a whole number from 1 to 65536, got " + juce::String (block))
-                         || run.output.contains ("Expected a positive number after --block")))
-            << block << ": " << run.output;
+        EXPECT_EQ (run.output.trim(), "lutora-render: --block takes a whole number from 1 to 65536, got " + juce::String (block));
         EXPECT_EQ (contentsOf (folder), before) << block << ": nothing is written";
     }
 
+    // Read as the parameter values are read.
     EXPECT_EQ (renderBytes ({ "--block", "512.0" }), renderBytes ({}));
+    EXPECT_EQ (renderBytes ({ "--block", "5.12e2" }), renderBytes ({}));
 }
 
 TEST_F (Renderer, TheOutputIsNeitherThePresetNorAFolder)

@@ -221,7 +221,7 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    if (const auto problem = options.limitProblem(); problem.isNotEmpty())
+    if (const auto problem = options.readNumbers(); problem.isNotEmpty())
         return fail (problem, badArgument);
 
     if (options.mode == RenderOptions::Mode::writeDemo)
