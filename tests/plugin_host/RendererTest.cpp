@@ -1,4 +1,6 @@
+#include "engine/LutoraAudioProcessor.h"
 #include "engine/LutoraParameters.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -123,6 +125,38 @@ namespace
         sampleRate = reader->sampleRate;
         return buffer;
     }
+
+    bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), sampleRate,
+                                                                            (unsigned int) buffer.getNumChannels(), 24, {}, 0));
+        return writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+
+    // One CPU-bound process per core for as long as it lives, as other work on the machine;
+    // each is ended by its own id.
+    struct BusyCores
+    {
+        BusyCores()
+        {
+            for (int i = 0; i < juce::SystemStats::getNumCpus(); ++i)
+                if (auto* process = processes.add (new juce::ChildProcess()); ! process->start ({ "/bin/sh", "-c", "while :; do :; done" }, 0))
+                    processes.removeLast();
+        }
+
+        ~BusyCores()
+        {
+            for (auto* process : processes)
+            {
+                process->kill();
+                process->waitForProcessToFinish (1000);
+            }
+        }
+
+        juce::OwnedArray<juce::ChildProcess> processes;
+    };
 
     class Renderer : public ::testing::Test
     {
@@ -679,4 +713,98 @@ TEST_F (Renderer, AReplacedOutputKeepsItsModeAndANewOneTakesTheUmask)
     ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_EQ (runRenderer ({ input.getFullPathName(), out.getFullPathName(), "--tail", "0.1" }).exitCode, 0);
     EXPECT_EQ (modeOf (out), 0600u) << "a replaced private output";
+}
+
+TEST_F (Renderer, AnOfflineRenderIsTheSameEveryRunAndCarriesTheResponseFromItsFirstSample)
+{
+    // With every core busy, so that the plug-in's own threads fall behind the render: at low
+    // rates with large blocks, and with the largest blocks, a render is over before they would
+    // have built the response.
+    struct Case { double rate; const char* block; };
+    const Case cases[] { { 8000.0, "4096" }, { 8000.0, "2048" }, { 48000.0, "65536" }, { 44100.0, "65536" }, { 192000.0, "65536" } };
+    constexpr int runs = 3;
+    constexpr double startSeconds = 0.05;
+
+    const BusyCores busy;
+    ASSERT_FALSE (busy.processes.isEmpty());
+
+    for (const auto& c : cases)
+    {
+        const auto what = juce::String (c.rate) + " Hz, --block " + c.block;
+        SCOPED_TRACE (what);
+
+        // A short phrase, and the same phrase after a second of silence: by then any response
+        // is in place, so the start of that one is what the phrase's start must sound like.
+        const auto phrase = folder.getChildFile ("phrase.wav");
+        ASSERT_EQ (runRenderer ({ "--write-demo", phrase.getFullPathName(), "--seconds", "0.3", "--rate", juce::String (c.rate) }).exitCode, 0);
+        double rate = 0.0;
+        const auto dry = readWav (phrase, rate);
+        ASSERT_EQ (rate, c.rate);
+        const auto silence = (int) rate;
+        juce::AudioBuffer<float> late (1, silence + dry.getNumSamples());
+        late.clear();
+        late.copyFrom (0, silence, dry, 0, 0, dry.getNumSamples());
+        const auto lateInput = folder.getChildFile ("late.wav");
+        ASSERT_TRUE (writeWav (lateInput, late, rate));
+
+        auto render = [&] (const juce::File& in, const juce::String& name)
+        {
+            const auto out = folder.getChildFile (name);
+            const auto run = runRenderer ({ in.getFullPathName(), out.getFullPathName(), "--block", c.block, "--tail", "0.1" });
+            EXPECT_EQ (run.exitCode, 0) << run.output;
+            return out;
+        };
+
+        juce::MemoryBlock first;
+        render (phrase, "first.wav").loadFileAsData (first);
+        ASSERT_GT (first.getSize(), 0u);
+
+        for (int i = 1; i < runs; ++i)
+        {
+            juce::MemoryBlock again;
+            render (phrase, "again.wav").loadFileAsData (again);
+            EXPECT_TRUE (again == first) << "run " << i + 1 << " differs from the first";
+        }
+
+        double outRate = 0.0;
+        const auto start = readWav (folder.getChildFile ("first.wav"), outRate);
+        const auto settled = readWav (render (lateInput, "late-out.wav"), outRate);
+        ASSERT_EQ (start.getNumChannels(), 2);
+        ASSERT_EQ (settled.getNumSamples(), silence + start.getNumSamples());
+
+        float worst = 0.0f, peak = 0.0f;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < (int) (startSeconds * rate); ++i)
+            {
+                worst = juce::jmax (worst, std::abs (start.getSample (channel, i) - settled.getSample (channel, silence + i)));
+                peak = juce::jmax (peak, std::abs (settled.getSample (channel, silence + i)));
+            }
+
+        EXPECT_GT (peak, 0.01f) << "the phrase sounds in its first " << startSeconds << " s";
+        EXPECT_LT (worst, 1.0e-5f) << "the first " << startSeconds << " s, against a peak of " << peak;
+    }
+}
+
+TEST_F (Renderer, SettingsBesideAProgramOverrideItInAnyOrderAsBesideAPreset)
+{
+    // Program 5 mapped to a factory preset in the settings of a home of the test's own, which
+    // the renderer's plug-in reads.
+    TemporaryHome home;
+    const auto factory = juce::File (LUTORA_SOURCE_DIR).getChildFile ("resources/presets/TAY 814 Bright Delay.xml");
+    ASSERT_TRUE (factory.existsAsFile());
+    LutoraAudioProcessor ().setProgramChangePath (5, factory.getFullPathName());
+    const auto preset = factory.getFullPathName();
+
+    struct Case { juce::StringArray given, sameAs; };
+    const Case cases[] = {
+        { { "Program=5" },                         { "--preset", preset } },
+        { { "Comp=0", "Program=5" },               { "--preset", preset, "Comp=0" } },
+        { { "Program=5", "Comp=0" },               { "--preset", preset, "Comp=0" } },
+        { { "Blend=20", "Program=5", "Comp=0" },   { "--preset", preset, "Comp=0", "Blend=20" } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (renderBytes (c.given), renderBytes (c.sameAs)) << c.given.joinIntoString (" ");
+
+    EXPECT_NE (renderBytes ({ "--preset", preset }), renderBytes ({ "--preset", preset, "Comp=0" })) << "Comp changes the render";
 }
