@@ -68,6 +68,15 @@ void LutoraAudioProcessor::reset()
 void LutoraAudioProcessor::processAudio (juce::dsp::AudioBlock<float>& block, juce::MidiBuffer&)
 {
     followHostTempo();
+
+    // A host that renders offline hears the response its settings ask for from the block on,
+    // however long the build takes; in real time the block never waits for it.
+    if (isNonRealtime())
+    {
+        [[maybe_unused]] const CA::OfflineWork mayWait;
+        chain.getMicSection().takeUpResponseNow();
+    }
+
     chain.process (block, getTotalNumOutputChannels());
 }
 

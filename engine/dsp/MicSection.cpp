@@ -1,6 +1,7 @@
 #include "engine/dsp/MicSection.h"
 
 MicSection::MicSection (double irSampleRate)
+    : responseRate (irSampleRate)
 {
     for (auto* family : { &pkMidGrids, &pzMidGrids, &pkSideGrids, &pzSideGrids })
         for (auto& guitar : *family)
@@ -20,10 +21,16 @@ void MicSection::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate.store (spec.sampleRate, std::memory_order_relaxed);
 
-    auto convolutionSpec = spec;
+    convolutionSpec = spec;
     convolutionSpec.maximumBlockSize = juce::jmax ((juce::uint32) 1, juce::jmin (spec.maximumBlockSize, convolutionBlockSize));
     convolution.prepare (convolutionSpec);
     sliceLength = convolutionSpec.maximumBlockSize;
+
+    // The convolution resamples a response to the host's rate.
+    heardInput.setSize (2, (int) std::ceil (irLength * spec.sampleRate / responseRate) + 1);
+    replayScratch.setSize (2, (int) sliceLength);
+    heardInput.clear();
+    heardEnd = heardLength = 0;
 }
 
 void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -42,6 +49,8 @@ void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& conte
     const auto& whole = context.getOutputBlock();
     auto block = whole.getSubsetChannelBlock (0, juce::jmin ((size_t) 2, whole.getNumChannels()));
     const auto numSamples = block.getNumSamples();
+
+    rememberInput (block);
 
     // Slices never exceed what the convolution was prepared for, even in a block longer than
     // the host announced.
@@ -73,27 +82,111 @@ void MicSection::loadPendingResponse()
 void MicSection::reset()
 {
     convolution.reset();
+    heardInput.clear();
+    heardEnd = heardLength = 0;
     updateImpulseResponse();
+}
+
+void MicSection::rememberInput (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto capacity = heardInput.getNumSamples();
+
+    if (capacity == 0)
+        return;
+
+    // Only the newest samples of a block longer than the ring matter.
+    const auto numSamples = (int) block.getNumSamples();
+    const auto kept = juce::jmin (numSamples, capacity);
+    const auto first = numSamples - kept;
+
+    for (int done = 0; done < kept;)
+    {
+        const auto length = juce::jmin (kept - done, capacity - heardEnd);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            if (channel < (int) block.getNumChannels())
+                heardInput.copyFrom (channel, heardEnd, block.getChannelPointer ((size_t) channel) + first + done, length);
+            else
+                heardInput.clear (channel, heardEnd, length);
+        }
+
+        done += length;
+        heardEnd = (heardEnd + length) % capacity;
+    }
+
+    heardLength = juce::jmin (capacity, heardLength + kept);
+}
+
+void MicSection::replayInput()
+{
+    const auto capacity = heardInput.getNumSamples();
+    auto position = (heardEnd - heardLength + capacity) % juce::jmax (1, capacity);
+
+    for (int done = 0; done < heardLength;)
+    {
+        const auto length = juce::jmin (heardLength - done, (int) sliceLength, capacity - position);
+
+        for (int channel = 0; channel < 2; ++channel)
+            replayScratch.copyFrom (channel, 0, heardInput, channel, position, length);
+
+        juce::dsp::AudioBlock<float> slice (replayScratch.getArrayOfWritePointers(), 2, (size_t) length);
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (slice));
+
+        done += length;
+        position = (position + length) % capacity;
+    }
 }
 
 void MicSection::updateImpulseResponse()
 {
+    rebuildRequested.store (true, std::memory_order_release);
+
     if (messageThread.isMessageThread())
         triggerAsyncUpdate();
-    else
-        rebuildRequested.store (true, std::memory_order_release);
 }
 
 void MicSection::timerCallback()
 {
-    if (rebuildRequested.exchange (false, std::memory_order_acquire))
-        handleAsyncUpdate();
+    buildRequestedResponse();
 }
 
 void MicSection::handleAsyncUpdate()
 {
-    // The grids' output buffers are shared: keep every interpolation on this one thread.
-    JUCE_ASSERT_MESSAGE_THREAD
+    buildRequestedResponse();
+}
+
+void MicSection::takeUpResponseNow()
+{
+    buildRequestedResponse();
+
+    const juce::SpinLock::ScopedLockType lock (irLock);
+
+    if (! irReady)
+        return;
+
+    loadPendingResponse();
+
+    // Preparing runs the loader's queued work on this thread, which also leaves room in a queue
+    // that was full; prepared anew, the convolution plays the newest response at once.
+    if (irReady)
+    {
+        convolution.prepare (convolutionSpec);
+        loadPendingResponse();
+    }
+
+    convolution.prepare (convolutionSpec);
+    replayInput();
+}
+
+void MicSection::buildRequestedResponse()
+{
+    // The grids' output buffers are shared: one interpolation at a time. A build on the way
+    // keeps the lock until its response waits in the slot.
+    const juce::ScopedLock build (buildLock);
+
+    if (! rebuildRequested.exchange (false, std::memory_order_acquire))
+        return;
 
     if (! (sampleRate.load (std::memory_order_relaxed) > 0.0))
         return;   // not prepared: the re-send after prepare asks again

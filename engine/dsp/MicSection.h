@@ -12,12 +12,13 @@
 #include <atomic>
 
 // The impulse-response engine: builds a stereo response (MID in channel 0, SIDE in channel 1)
-// for the current guitar, microphone, pickup kind and microphone placement on the message
-// thread, hands it to the audio thread through one pending slot, and convolves with it.
+// for the current guitar, microphone, pickup kind and microphone placement, hands it to the
+// audio thread through one pending slot, and convolves with it.
 //
 // Threads: the selection fields may be written from any thread before updateImpulseResponse;
-// rebuilds run on the message thread only (so no grid is ever interpolated from two threads);
-// process runs on the audio thread, which only ever try-locks the pending slot.
+// rebuilds run one at a time, on the message thread, or for a host that renders offline on the
+// thread that processes (so no grid is ever interpolated from two threads at once); process runs
+// on the audio thread, which in real time only ever try-locks the pending slot.
 class MicSection : public juce::dsp::ProcessorBase,
                    public juce::AsyncUpdater,
                    private juce::Timer
@@ -53,6 +54,13 @@ public:
 
     void handleAsyncUpdate() override;
 
+    // For a host that renders offline, before a block, on the thread that processes: waits,
+    // locks and allocates as it must. A requested response is built here (or the build under
+    // way on the message thread is waited for), and the newest one is put in place for the
+    // block, as if it had always played: the input the convolution has heard is run through
+    // it again. No crossfade, unlike real time: the block sounds with this response alone.
+    void takeUpResponseNow();
+
     // The selection. Written from any thread, read by the rebuild.
     CA::AtomicTarget<int> guitarIndex { 0 };
     CA::AtomicTarget<int> micIndex { 0 };
@@ -78,18 +86,36 @@ public:
 private:
     void timerCallback() override;
 
+    // Builds the response if one is requested; one build at a time, whichever thread asks.
+    void buildRequestedResponse();
+
     // Audio thread, pending slot locked: hands the waiting response to the convolution.
     void loadPendingResponse();
 
+    // Audio thread: keeps the block's input as the latest the convolution has heard.
+    void rememberInput (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    // Offline: runs the remembered input through the convolution, its output unheard.
+    void replayInput();
+
     std::atomic<bool> rebuildRequested { false };
+    juce::CriticalSection buildLock;
     MessageThreadCheck messageThread;
     juce::AudioBuffer<float> pendingIr;   // built for the convolution to take over; read by nothing else
     double pendingSampleRate = 0.0;
     bool irReady = false;
     juce::SpinLock irLock;
     std::atomic<double> sampleRate { 0.0 };
+
+    const double responseRate;
     juce::dsp::Convolution convolution;
+    juce::dsp::ProcessSpec convolutionSpec {};
     juce::uint32 sliceLength = convolutionBlockSize;   // audio thread; set by prepare
+
+    // The last input the convolution heard, as long as the longest response at this rate, in a
+    // ring; audio thread. A slice of it at a time is replayed through the scratch.
+    juce::AudioBuffer<float> heardInput, replayScratch;
+    int heardEnd = 0, heardLength = 0;
 
     std::atomic<int> numRebuilds { 0 };
     std::atomic<int> numLoads { 0 };

@@ -17,7 +17,9 @@
 // so that every allocation, lock or system call made inside them is reported.
 #if defined (__has_feature)
  #if __has_feature (realtime_sanitizer)
+  #include <sanitizer/rtsan_interface.h>
   #define LUTORA_NONBLOCKING [[clang::nonblocking]]
+  #define LUTORA_REALTIME_SANITIZER 1
  #endif
 #endif
 #ifndef LUTORA_NONBLOCKING
@@ -26,6 +28,15 @@
 
 namespace CA
 {
+// Work that a block waits for only when the host renders offline (isNonRealtime), where it may
+// lock and allocate: the real-time sanitizer does not report it.
+struct OfflineWork
+{
+   #ifdef LUTORA_REALTIME_SANITIZER
+    __rtsan::ScopedDisabler realTimeChecksOff;
+   #endif
+};
+
 // The maker's processor base. It owns what every product shares: the parameter tree with its
 // undo manager, the extension state, the settings file with the MIDI mappings, the state
 // operations with the A/B snapshot, programs and the MIDI handler, and the power switch that

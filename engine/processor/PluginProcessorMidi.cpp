@@ -44,8 +44,10 @@ void PluginProcessor::setCurrentProgram (int index)
 {
     if (isVst3 (wrapperType))
     {
-        // Hosts may select a program from the audio thread; the timer takes it from there.
-        if (! messageThread.isMessageThread())
+        // Hosts may select a program from the audio thread; the timer takes it from there. A
+        // host that renders offline lets any of its threads wait for the preset file: the
+        // program is selected at once, so that what the host sets after it applies over it.
+        if (! messageThread.isMessageThread() && ! isNonRealtime())
         {
             requestedProgram.store (index);
             return;

@@ -542,3 +542,67 @@ INSTANTIATE_TEST_SUITE_P (HostBlocks, MicSectionPreparedSize,
                           {
                               return "Prepared" + std::to_string (info.param.prepared) + "Processed" + std::to_string (info.param.processed);
                           });
+
+TEST (MicSection, AResponseTakenUpOfflineSoundsAsIfItHadAlwaysPlayed)
+{
+    // Offline a new response goes in at once, with no crossfade: it hears again the input that
+    // came before it, so nothing drops out where it goes in. Blocks of the host's size, some of
+    // them longer than the convolution's slices, at the measured rate and resampled.
+    struct Case { double rate; int block; };
+    const Case cases[] { { measuredRate, blockSize }, { 96000.0, 300 }, { 48000.0, 8192 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block));
+        const auto switchAt = 4 * c.block, length = switchAt + (int) (c.rate / 10);
+
+        juce::AudioBuffer<float> input (2, length);
+        juce::Random random (3);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                input.setSample (ch, i, random.nextFloat() - 0.5f);
+
+        // One section switches from another response to this one; the other plays it all along.
+        LoadedSection switched, steady;
+        switched.prepare (c.rate, 2, c.block);
+        steady.prepare (c.rate, 2, c.block);
+        switched.select (0, 0.1f, 0.2f);
+        steady.select (1, 0.8f, 0.6f);
+
+        auto play = [&] (LoadedSection& s, bool switches)
+        {
+            juce::AudioBuffer<float> output (input);
+
+            for (int start = 0; start < length; start += c.block)
+            {
+                if (switches && start == switchAt)
+                    s.select (1, 0.8f, 0.6f);
+
+                s.section.takeUpResponseNow();
+                juce::dsp::AudioBlock<float> block (output.getArrayOfWritePointers(), 2, (size_t) start,
+                                                    (size_t) juce::jmin (c.block, length - start));
+                s.section.process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
+
+            return output;
+        };
+
+        const auto expected = play (steady, false);
+        const auto actual = play (switched, true);
+        float worst = 0.0f, peak = 0.0f;
+        int worstAt = 0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = switchAt; i < length; ++i)
+            {
+                peak = juce::jmax (peak, std::abs (expected.getSample (ch, i)));
+                if (const auto error = std::abs (actual.getSample (ch, i) - expected.getSample (ch, i)); error > worst)
+                {
+                    worst = error;
+                    worstAt = i - switchAt;
+                }
+            }
+
+        EXPECT_LT (worst, 1.0e-5f * peak) << "worst " << worstAt << " samples after the switch, against a peak of " << peak;
+    }
+}

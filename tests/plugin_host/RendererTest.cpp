@@ -1,4 +1,6 @@
+#include "engine/LutoraAudioProcessor.h"
 #include "engine/LutoraParameters.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -135,6 +137,51 @@ namespace
         return arguments;
     }
 
+    juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return {};
+
+        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+        sampleRate = reader->sampleRate;
+        return buffer;
+    }
+
+    bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), sampleRate,
+                                                                            (unsigned int) buffer.getNumChannels(), 24, {}, 0));
+        return writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+
+    // One CPU-bound process per core for as long as it lives, as other work on the machine;
+    // each is ended by its own id.
+    struct BusyCores
+    {
+        BusyCores()
+        {
+            for (int i = 0; i < juce::SystemStats::getNumCpus(); ++i)
+                if (auto* process = processes.add (new juce::ChildProcess()); ! process->start ({ "/bin/sh", "-c", "while :; do :; done" }, 0))
+                    processes.removeLast();
+        }
+
+        ~BusyCores()
+        {
+            for (auto* process : processes)
+            {
+                process->kill();
+                process->waitForProcessToFinish (1000);
+            }
+        }
+
+        juce::OwnedArray<juce::ChildProcess> processes;
+    };
+
     class Renderer : public ::testing::Test
     {
     protected:
@@ -202,7 +249,7 @@ TEST_F (Renderer, ReportsEveryProblemWithAMessageAndAnExitCode)
     const RendererFailure failures[] = {
         { "no files",          {},                                                   2, "Expected an input and an output file" },
         { "unknown option",    { "--loud", in, out },                                2, "Unknown option --loud" },
-        { "bad block size",    { "--block", "zero", in, out },                       2, "Expected a positive number after --block" },
+        { "bad block size",    { "--block", "zero", in, out },                       2, "--block takes a whole number from 1 to 65536, got zero" },
         { "missing input",     { folder.getChildFile ("none.wav").getFullPathName(), out }, 1, "Input file not found" },
         { "unreadable input",  { notAudio.getFullPathName(), out },                  1, "Cannot read input file" },
         { "unwritable output", { in, "/proc/lutora/out.wav" },                       1, "Cannot write output file" },
@@ -499,17 +546,30 @@ TEST_F (Renderer, ARefusedRunLeavesEveryFileAsItWasAndARenderChangesOnlyTheOutpu
     }
 }
 
-TEST_F (Renderer, ALengthBeyondItsLimitIsRefusedInOneLineAndTheHelpNamesTheLimit)
+TEST_F (Renderer, ANumberOptionIsANumberInItsRangeOrRefusedInOneLineShowingTheTextGiven)
 {
     const auto in = input.getFullPathName();
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
 
     struct Case { juce::StringArray arguments; const char* message; };
     const Case cases[] = {
-        { { in, out, "--tail", "50000" },                  "--tail takes at most 60 seconds, got 50000" },
-        { { in, out, "--tail", "60.5" },                   "--tail takes at most 60 seconds, got 60.5" },
-        { { "--write-demo", out, "--seconds", "50000" },   "--seconds takes at most 3600 seconds, got 50000" },
-        { { "--write-demo", out, "--rate", "1000000000" }, "--rate takes at most 384000 Hz, got 1e+09" },
+        { { in, out, "--tail", "50000" },                  "--tail takes a number from 0 to 60 seconds, got 50000" },
+        { { in, out, "--tail", "60.5" },                   "--tail takes a number from 0 to 60 seconds, got 60.5" },
+        { { in, out, "--tail", "60.0000001" },             "--tail takes a number from 0 to 60 seconds, got 60.0000001" },
+        { { in, out, "--tail", "1.2.3" },                  "--tail takes a number from 0 to 60 seconds, got 1.2.3" },
+        { { in, out, "--tail", "0.5.9" },                  "--tail takes a number from 0 to 60 seconds, got 0.5.9" },
+        { { in, out, "--tail", "-0.1" },                   "--tail takes a number from 0 to 60 seconds, got -0.1" },
+        { { in, out, "--tail", "2s" },                     "--tail takes a number from 0 to 60 seconds, got 2s" },
+        { { in, out, "--tail", " " },                      "--tail takes a number from 0 to 60 seconds, got " },
+        { { in, out, "--block", "512x" },                  "--block takes a whole number from 1 to 65536, got 512x" },
+        { { "--write-demo", out, "--seconds", "50000" },   "--seconds takes a number above 0, at most 3600 seconds, got 50000" },
+        { { "--write-demo", out, "--seconds", "0" },       "--seconds takes a number above 0, at most 3600 seconds, got 0" },
+        { { "--write-demo", out, "--seconds", "1..5" },    "--seconds takes a number above 0, at most 3600 seconds, got 1..5" },
+        { { "--write-demo", out, "--rate", "1000000000" }, "--rate takes a number from 8000 to 384000 Hz, got 1000000000" },
+        { { "--write-demo", out, "--rate", "8.000.0" },    "--rate takes a number from 8000 to 384000 Hz, got 8.000.0" },
+        { { "--write-demo", out, "--rate", "7999" },       "--rate takes a number from 8000 to 384000 Hz, got 7999" },
+        { { "--write-demo", out, "--rate", "8" },          "--rate takes a number from 8000 to 384000 Hz, got 8" },
+        { { in, out, "--rate", "nan" },                    "--rate takes a number from 8000 to 384000 Hz, got nan" },
     };
 
     const auto before = contentsOf (folder);
@@ -520,13 +580,24 @@ TEST_F (Renderer, ALengthBeyondItsLimitIsRefusedInOneLineAndTheHelpNamesTheLimit
         const auto given = c.arguments.joinIntoString (" ");
 
         EXPECT_EQ (run.exitCode, 2) << given << ": " << run.output;
-        EXPECT_EQ (run.output.trim(), "lutora-render: " + juce::String (c.message)) << given;
+        EXPECT_EQ (run.output.trim(), "lutora-render: " + juce::String (c.message).trim()) << given;
         EXPECT_EQ (contentsOf (folder), before) << given << ": nothing is written";
     }
 
+    // The ends of the ranges are taken: no tail renders the input's length.
+    double inRate = 0.0, outRate = 0.0;
+    const auto inLength = readWav (input, inRate).getNumSamples();
+    ASSERT_EQ (runRenderer ({ in, out, "--tail", "0" }).exitCode, 0);
+    EXPECT_EQ (readWav (juce::File (out), outRate).getNumSamples(), inLength);
+    ASSERT_EQ (runRenderer ({ "--write-demo", out, "--seconds", "0.5", "--rate", "8000" }).exitCode, 0);
+    EXPECT_EQ (readWav (juce::File (out), outRate).getNumSamples(), 4000);
+    EXPECT_EQ (outRate, 8000.0);
+
     const auto help = runRenderer ({ "--help" }).output;
-    EXPECT_TRUE (help.contains ("at most 60)")) << help;
-    EXPECT_TRUE (help.contains ("at most 3600 s at 384000 Hz")) << help;
+    for (const auto* range : { "--tail <seconds>  silence rendered after the input, for echoes and reverb, a number from 0 to 60 seconds",
+                               "--seconds S       the demo's length, a number above 0, at most 3600 seconds",
+                               "--rate R          the demo's sample rate, a number from 8000 to 384000 Hz" })
+        EXPECT_TRUE (help.contains (range)) << help;
 }
 
 TEST_F (Renderer, APresetThatCannotBeReadWhole)
@@ -619,20 +690,19 @@ TEST_F (Renderer, TheBlockSizeIsAWholeNumberInItsRange)
 {
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
 
-    for (const auto* block : { "0.5", "1.5", "99999999999999999999", "65537", "0", "1e3" })
+    for (const auto* block : { "0.5", "1.5", "99999999999999999999", "65537", "0", "1e5", "-512" })
     {
         const auto before = contentsOf (folder);
         const auto run = runRenderer ({ "--block", block, input.getFullPathName(), out });
 
         EXPECT_EQ (run.exitCode, 2) << block << ": " << run.output;
-        EXPECT_TRUE (run.output.startsWith ("lutora-render: ")
-                     && (run.output.contains ("--block takes a whole number from 1 to 65536, got " + juce::String (block))
-                         || run.output.contains ("Expected a positive number after --block")))
-            << block << ": " << run.output;
+        EXPECT_EQ (run.output.trim(), "lutora-render: --block takes a whole number from 1 to 65536, got " + juce::String (block));
         EXPECT_EQ (contentsOf (folder), before) << block << ": nothing is written";
     }
 
+    // Read as the parameter values are read.
     EXPECT_EQ (renderBytes ({ "--block", "512.0" }), renderBytes ({}));
+    EXPECT_EQ (renderBytes ({ "--block", "5.12e2" }), renderBytes ({}));
 }
 
 TEST_F (Renderer, TheOutputIsNeitherThePresetNorAFolder)
@@ -839,4 +909,98 @@ TEST_F (Renderer, AnotherUsersLinkInASharedFolderIsNotFollowed)
 
     EXPECT_EQ (mine.loadFileAsString(), "the user's own file");
     EXPECT_EQ (shared.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+}
+
+TEST_F (Renderer, AnOfflineRenderIsTheSameEveryRunAndCarriesTheResponseFromItsFirstSample)
+{
+    // With every core busy, so that the plug-in's own threads fall behind the render: at low
+    // rates with large blocks, and with the largest blocks, a render is over before they would
+    // have built the response.
+    struct Case { double rate; const char* block; };
+    const Case cases[] { { 8000.0, "4096" }, { 8000.0, "2048" }, { 48000.0, "65536" }, { 44100.0, "65536" }, { 192000.0, "65536" } };
+    constexpr int runs = 3;
+    constexpr double startSeconds = 0.05;
+
+    const BusyCores busy;
+    ASSERT_FALSE (busy.processes.isEmpty());
+
+    for (const auto& c : cases)
+    {
+        const auto what = juce::String (c.rate) + " Hz, --block " + c.block;
+        SCOPED_TRACE (what);
+
+        // A short phrase, and the same phrase after a second of silence: by then any response
+        // is in place, so the start of that one is what the phrase's start must sound like.
+        const auto phrase = folder.getChildFile ("phrase.wav");
+        ASSERT_EQ (runRenderer ({ "--write-demo", phrase.getFullPathName(), "--seconds", "0.3", "--rate", juce::String (c.rate) }).exitCode, 0);
+        double rate = 0.0;
+        const auto dry = readWav (phrase, rate);
+        ASSERT_EQ (rate, c.rate);
+        const auto silence = (int) rate;
+        juce::AudioBuffer<float> late (1, silence + dry.getNumSamples());
+        late.clear();
+        late.copyFrom (0, silence, dry, 0, 0, dry.getNumSamples());
+        const auto lateInput = folder.getChildFile ("late.wav");
+        ASSERT_TRUE (writeWav (lateInput, late, rate));
+
+        auto render = [&] (const juce::File& in, const juce::String& name)
+        {
+            const auto out = folder.getChildFile (name);
+            const auto run = runRenderer ({ in.getFullPathName(), out.getFullPathName(), "--block", c.block, "--tail", "0.1" });
+            EXPECT_EQ (run.exitCode, 0) << run.output;
+            return out;
+        };
+
+        juce::MemoryBlock first;
+        render (phrase, "first.wav").loadFileAsData (first);
+        ASSERT_GT (first.getSize(), 0u);
+
+        for (int i = 1; i < runs; ++i)
+        {
+            juce::MemoryBlock again;
+            render (phrase, "again.wav").loadFileAsData (again);
+            EXPECT_TRUE (again == first) << "run " << i + 1 << " differs from the first";
+        }
+
+        double outRate = 0.0;
+        const auto start = readWav (folder.getChildFile ("first.wav"), outRate);
+        const auto settled = readWav (render (lateInput, "late-out.wav"), outRate);
+        ASSERT_EQ (start.getNumChannels(), 2);
+        ASSERT_EQ (settled.getNumSamples(), silence + start.getNumSamples());
+
+        float worst = 0.0f, peak = 0.0f;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < (int) (startSeconds * rate); ++i)
+            {
+                worst = juce::jmax (worst, std::abs (start.getSample (channel, i) - settled.getSample (channel, silence + i)));
+                peak = juce::jmax (peak, std::abs (settled.getSample (channel, silence + i)));
+            }
+
+        EXPECT_GT (peak, 0.01f) << "the phrase sounds in its first " << startSeconds << " s";
+        EXPECT_LT (worst, 1.0e-5f) << "the first " << startSeconds << " s, against a peak of " << peak;
+    }
+}
+
+TEST_F (Renderer, SettingsBesideAProgramOverrideItInAnyOrderAsBesideAPreset)
+{
+    // Program 5 mapped to a factory preset in the settings of a home of the test's own, which
+    // the renderer's plug-in reads.
+    TemporaryHome home;
+    const auto factory = juce::File (LUTORA_SOURCE_DIR).getChildFile ("resources/presets/TAY 814 Bright Delay.xml");
+    ASSERT_TRUE (factory.existsAsFile());
+    LutoraAudioProcessor ().setProgramChangePath (5, factory.getFullPathName());
+    const auto preset = factory.getFullPathName();
+
+    struct Case { juce::StringArray given, sameAs; };
+    const Case cases[] = {
+        { { "Program=5" },                         { "--preset", preset } },
+        { { "Comp=0", "Program=5" },               { "--preset", preset, "Comp=0" } },
+        { { "Program=5", "Comp=0" },               { "--preset", preset, "Comp=0" } },
+        { { "Blend=20", "Program=5", "Comp=0" },   { "--preset", preset, "Comp=0", "Blend=20" } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (renderBytes (c.given), renderBytes (c.sameAs)) << c.given.joinIntoString (" ");
+
+    EXPECT_NE (renderBytes ({ "--preset", preset }), renderBytes ({ "--preset", preset, "Comp=0" })) << "Comp changes the render";
 }

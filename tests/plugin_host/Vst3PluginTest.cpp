@@ -230,3 +230,103 @@ TEST (BuiltVst3, OffersOneHundredTwentyEightNamedPrograms)
     EXPECT_EQ (loaded.instance->getNumPrograms(), 128);
     EXPECT_EQ (loaded.instance->getProgramName (5), "Program 5");
 }
+
+TEST (BuiltVst3, AnOfflineBounceRightAfterAStateLoadPlaysTheLoadedResponseFromItsFirstBlock)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    // The state differs from what the host prepares with in the microphone alone, so that no
+    // stage glides to a value of the state; no stage changes with time or rings for long.
+    auto set = [] (juce::AudioProcessor& p, const char* id, float plain)
+    {
+        const auto* row = LutoraParameters::find (id);
+        ASSERT_NE (row, nullptr) << id;
+        auto* parameter = parameterNamed (p, row->name);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (row->range().convertTo0to1 (plain));
+    };
+    const std::pair<const char*, float> still[] {
+        { "Blend", 100.0f }, { "Comp", 0.0f }, { "Grit", 0.0f }, { "ModPower", 0.0f }, { "DelayPower", 0.0f }, { "ReverbPower", 0.0f },
+    };
+    const std::pair<const char*, float> microphone[] {
+        { "GtType", 3.0f }, { "MicType", 1.0f }, { "InputMode", 1.0f }, { "MicPos", 0.3f }, { "MicDist", 0.6f },
+    };
+
+    auto source = loadBuiltVst3();
+    auto loaded = loadBuiltVst3();
+    ASSERT_NE (source.instance, nullptr);
+    ASSERT_NE (loaded.instance, nullptr);
+
+    for (const auto& [id, plain] : still)
+    {
+        set (*source.instance, id, plain);
+        set (*loaded.instance, id, plain);
+    }
+    for (const auto& [id, plain] : microphone)
+        set (*source.instance, id, plain);
+
+    juce::MemoryBlock state;
+    source.instance->getStateInformation (state);
+
+    auto& plugin = *loaded.instance;
+    plugin.setNonRealtime (true);
+    plugin.prepareToPlay (rate, blockSize);
+
+    // The host's pre-roll, in which every stage settles after prepare; then the state.
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> silence (2, blockSize);
+    auto playSilence = [&] (int blocks, int pauseMilliseconds)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            silence.clear();
+            plugin.processBlock (silence, midi);
+            juce::Thread::sleep (pauseMilliseconds);
+        }
+    };
+
+    playSilence (16, 0);
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+
+    auto impulseResponse = [&]
+    {
+        juce::AudioBuffer<float> out (2, (int) (0.1 * rate));
+        out.clear();
+        out.setSample (0, 0, 1.0f);
+        out.setSample (1, 0, 1.0f);
+
+        for (int start = 0; start < out.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), 2, start, juce::jmin (blockSize, out.getNumSamples() - start));
+            plugin.processBlock (block, midi);
+        }
+        return out;
+    };
+
+    const auto first = impulseResponse();
+
+    // Then a second of silence, paced as a real-time host would, so that whatever the plug-in
+    // leaves to its own threads has long been done: the response the state asks for, settled.
+    playSilence ((int) rate / blockSize, 2);
+
+    const auto settled = impulseResponse();
+    plugin.releaseResources();
+
+    ASSERT_GT (settled.getRMSLevel (0, 48, settled.getNumSamples() - 48), 1.0e-3f) << "a body's response, not a bare impulse";
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        float worst = 0.0f;
+        int worstAt = 0;
+        for (int i = 0; i < first.getNumSamples(); ++i)
+            if (const auto error = std::abs (first.getSample (channel, i) - settled.getSample (channel, i)); error > worst)
+            {
+                worst = error;
+                worstAt = i;
+            }
+
+        EXPECT_LT (worst, 1.0e-6f) << "channel " << channel << ", worst at sample " << worstAt << " of a response peaking at "
+                                   << settled.getMagnitude (channel, 0, settled.getNumSamples());
+    }
+}

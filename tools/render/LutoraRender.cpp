@@ -95,22 +95,32 @@ namespace
     // Exit code of a bad argument, as against a file or the plug-in that fails.
     constexpr int badArgument = 2;
 
-    // Sets the checked parameters in the order given. A program is checked here, against the
-    // programs the loaded plug-in lists.
-    int applySettings (juce::AudioPluginInstance& plugin, const std::vector<ParameterArguments::Setting>& settings)
+    // Sets the checked parameters: a program first, as it replaces every value, then the others
+    // in the order given, over it. A program is checked here, against the programs the loaded
+    // plug-in lists.
+    int applySettings (juce::AudioPluginInstance& plugin, const std::vector<ParameterArguments::Setting>& settings,
+                       const RenderOptions& options, double sampleRate)
     {
         for (const auto& setting : settings)
         {
-            auto text = setting.text;
+            if (setting.id != ParameterArguments::programId)
+                continue;
 
-            if (setting.id == ParameterArguments::programId)
-                if (const auto problem = ParameterArguments::programText (setting.text, PluginRenderer::programNames (plugin), text);
-                    problem.isNotEmpty())
-                    return fail (problem, badArgument);
+            juce::String program;
 
-            if (auto message = PluginRenderer::setParameterFromText (plugin, setting.id, text); message.isNotEmpty())
+            if (const auto problem = ParameterArguments::programText (setting.text, PluginRenderer::programNames (plugin), program);
+                problem.isNotEmpty())
+                return fail (problem, badArgument);
+
+            if (auto message = PluginRenderer::selectProgram (plugin, options.plugin, program, sampleRate, options.blockSize);
+                message.isNotEmpty())
                 return fail (message);
         }
+
+        for (const auto& setting : settings)
+            if (setting.id != ParameterArguments::programId)
+                if (auto message = PluginRenderer::setParameterFromText (plugin, setting.id, setting.text); message.isNotEmpty())
+                    return fail (message);
 
         return 0;
     }
@@ -154,7 +164,7 @@ namespace
         if (preset != nullptr)
             PluginRenderer::loadPreset (*plugin, *preset);
 
-        if (const auto code = applySettings (*plugin, settings); code != 0)
+        if (const auto code = applySettings (*plugin, settings, options, sampleRate); code != 0)
             return code;
 
         // Only once every argument is checked is anything made. That the output can be made is
@@ -229,7 +239,7 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    if (const auto problem = options.limitProblem(); problem.isNotEmpty())
+    if (const auto problem = options.readNumbers(); problem.isNotEmpty())
         return fail (problem, badArgument);
 
     if (options.mode == RenderOptions::Mode::writeDemo)

@@ -10,11 +10,6 @@
 
 namespace
 {
-    void pumpMessages (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
     juce::String normalisedKey (const juce::String& s)
     {
         return s.removeCharacters (" _-").toLowerCase();
@@ -158,33 +153,60 @@ void PluginRenderer::loadPreset (juce::AudioPluginInstance& plugin, const juce::
     plugin.setStateInformation (state.getData(), (int) state.getSize());
 }
 
+void PluginRenderer::prepare (juce::AudioPluginInstance& plugin, int inputChannels, double sampleRate, int blockSize)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (inputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    plugin.setBusesLayout (layout);
+    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
+
+    // An offline render: the plug-in has every response its settings ask for in place before a
+    // block, however long its own threads would take to build it.
+    plugin.setNonRealtime (true);
+    plugin.prepareToPlay (sampleRate, blockSize);
+}
+
+juce::String PluginRenderer::selectProgram (juce::AudioPluginInstance& plugin, const juce::File& bundle,
+                                            const juce::String& programName, double sampleRate, int blockSize)
+{
+    juce::String error;
+    auto selecting = load (bundle, sampleRate, blockSize, error);
+
+    if (selecting == nullptr)
+        return error;
+
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    selecting->setStateInformation (state.getData(), (int) state.getSize());
+
+    prepare (*selecting, 2, sampleRate, blockSize);
+
+    if (auto problem = setParameterFromText (*selecting, "Program", programName); problem.isNotEmpty())
+        return problem;
+
+    selecting->getStateInformation (state);
+    selecting->releaseResources();
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+    return {};
+}
+
 PluginRenderer::Result PluginRenderer::render (juce::AudioPluginInstance& plugin,
                                                const juce::AudioBuffer<float>& input,
                                                double sampleRate, int blockSize, double tailSeconds,
                                                const std::function<void (double)>& progress)
 {
     const auto inputChannels = juce::jlimit (1, 2, input.getNumChannels());
-
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (inputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    plugin.setBusesLayout (layout);
-    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    plugin.prepareToPlay (sampleRate, blockSize);
+    prepare (plugin, inputChannels, sampleRate, blockSize);
 
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
 
-    // Let the plug-in build and fade in its impulse response before the first note, as a
-    // host would after loading a session: message loop for the build, silence for the fade.
-    // The message loop runs for at least a fixed time in all, however few blocks there are (a
-    // large block leaves one or two): what the blocks leave of it is spent before the first.
-    constexpr int warmUpMilliseconds = 300;
+    // A second of silence before the input, as a host's pre-roll, in which every stage settles.
     const auto warmUpBlocks = (int) (sampleRate / blockSize) + 1;
 
     for (int i = 0; i < warmUpBlocks; ++i)
     {
-        pumpMessages (i == 0 ? juce::jmax (2, warmUpMilliseconds - 2 * (warmUpBlocks - 1)) : 2);
         block.clear();
         plugin.processBlock (block, midi);
     }

@@ -6,8 +6,7 @@
 #include <memory>
 
 // Loads a VST3 bundle through JUCE's hosting classes and renders buffers through it offline,
-// pumping the message loop so that work the plug-in posts there (impulse-response builds)
-// happens as it would in a host.
+// telling the plug-in so, as a host's offline bounce does.
 class PluginRenderer
 {
 public:
@@ -38,14 +37,26 @@ public:
     // the preset leaves out takes its default.
     static void loadPreset (juce::AudioPluginInstance&, const juce::XmlElement& document);
 
+    // Prepares for the input's layout (mono or stereo in, stereo out) and an offline render.
+    static void prepare (juce::AudioPluginInstance&, int inputChannels, double sampleRate, int blockSize);
+
+    // Gives the plug-in, not yet prepared, the state it takes when it selects a program from
+    // the state it has, so that settings made afterwards apply over the program. A plug-in
+    // selects a program at once only while it renders offline, which it learns when prepared,
+    // and tells the host the program's values only with a later block: the program is
+    // selected in a second instance of the bundle, whose state is then loaded. Returns an
+    // error message or empty.
+    static juce::String selectProgram (juce::AudioPluginInstance&, const juce::File& bundle, const juce::String& programName,
+                                       double sampleRate, int blockSize);
+
     struct Result
     {
         juce::AudioBuffer<float> output;
         double seconds = 0.0;   // wall-clock time spent in processing
     };
 
-    // Prepares for the input's layout (mono or stereo in, stereo out), lets the plug-in settle
-    // on silence, then renders input plus tail. progress gets 0..1.
+    // Prepares as above, lets the plug-in settle on a second of silence, then renders input
+    // plus tail. progress gets 0..1.
     static Result render (juce::AudioPluginInstance&, const juce::AudioBuffer<float>& input,
                           double sampleRate, int blockSize, double tailSeconds,
                           const std::function<void (double)>& progress);

@@ -3,30 +3,75 @@
 #include "engine/processor/ParameterText.h"
 
 #include <cmath>
+#include <type_traits>
+
+namespace
+{
+    // An option that takes a number: its range, and whether it counts whole units.
+    struct NumberOption
+    {
+        const char* name;
+        double minimum, maximum;
+        bool minimumTaken, whole;
+        const char* unit;   // of the range, or empty
+    };
+
+    constexpr NumberOption blockOption   { "--block", 1.0, RenderOptions::maxBlockSize, true, true, "" };
+    constexpr NumberOption tailOption    { "--tail", 0.0, RenderOptions::maxTailSeconds, true, false, "seconds" };
+    constexpr NumberOption secondsOption { "--seconds", 0.0, RenderOptions::maxDemoSeconds, false, false, "seconds" };
+    constexpr NumberOption rateOption    { "--rate", RenderOptions::minDemoSampleRate, RenderOptions::maxDemoSampleRate, true, false, "Hz" };
+
+    // "a number from 0 to 60 seconds", "a number above 0, at most 3600 seconds"
+    juce::String takes (const NumberOption& option)
+    {
+        return juce::String (option.whole ? "a whole number " : "a number ")
+               + (option.minimumTaken ? "from " + juce::String (option.minimum) + " to "
+                                      : "above " + juce::String (option.minimum) + ", at most ")
+               + juce::String (option.maximum) + (option.unit[0] != 0 ? " " + juce::String (option.unit) : juce::String());
+    }
+
+    std::optional<double> readNumber (const juce::String& text, const NumberOption& option)
+    {
+        const auto trimmed = text.trim();
+        const auto number = ParameterText::readLeadingNumber (trimmed);
+
+        if (! number.has_value() || number->length != trimmed.length())
+            return std::nullopt;
+
+        const auto value = number->value;
+        const auto aboveMinimum = option.minimumTaken ? value >= option.minimum : value > option.minimum;
+
+        if (! aboveMinimum || value > option.maximum || (option.whole && std::floor (value) != value))
+            return std::nullopt;
+
+        return value;
+    }
+}
 
 juce::String RenderOptions::usage()
 {
     return "Usage:\n"
            "  lutora-render [options] <input.wav> <output.wav> [ParameterId=value ...]\n"
            "  lutora-render --write-demo <output.wav> [--seconds S] [--rate R]\n"
-           "                    (default 12 s at 48000 Hz, at most " + juce::String (maxDemoSeconds) + " s at "
-           + juce::String (maxDemoSampleRate) + " Hz)\n"
            "  lutora-render --list-parameters\n"
            "\n"
            "Renders a WAV file through the CA Lutora VST3 plug-in.\n"
            "  --plugin <path>   the .vst3 bundle to load (default: the one built beside this tool)\n"
            "  --preset <file>   a CA Lutora preset (.xml); settings given beside it override its values\n"
-           "  --block <n>       host block size in frames, a whole number from 1 to " + juce::String (maxBlockSize) + " (default 512)\n"
-           "  --tail <seconds>  silence rendered after the input, for echoes and reverb\n"
-           "                    (default 2, at most " + juce::String (maxTailSeconds) + ")\n"
+           "  --block <n>       host block size in frames, " + takes (blockOption) + " (default 512)\n"
+           "  --tail <seconds>  silence rendered after the input, for echoes and reverb, " + takes (tailOption) + "\n"
+           "                    (default 2; 0 renders the input's length)\n"
            "  ParameterId=value sets a parameter by its ID (or the name a host shows): a number,\n"
            "                    optionally with the parameter's unit (kHz for Hz, s for ms), a word\n"
            "                    it shows (Off, -oo, L 50), On/Off or a choice's name,\n"
            "                    e.g. Blend=50 DIHighCut=5kHz DelayPower=On GtType=\"GIB 00\"\n"
-           "                    Bypass=On|Off and Program=<number or name> are the format's own.\n"
+           "                    Bypass=On|Off and Program=<number or name> are the format's own;\n"
+           "                    settings given beside a program override it.\n"
            "  --list-parameters lists every parameter's ID, name, values, unit and default\n"
            "                    (tab-separated, with a header line)\n"
-           "  --write-demo      writes a generated pickup-style guitar phrase instead of rendering\n";
+           "  --write-demo      writes a generated pickup-style guitar phrase instead of rendering\n"
+           "  --seconds S       the demo's length, " + takes (secondsOption) + " (default 12)\n"
+           "  --rate R          the demo's sample rate, " + takes (rateOption) + " (default 48000)\n";
 }
 
 juce::String RenderOptions::parse (const juce::StringArray& args)
@@ -72,19 +117,10 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
 
             if (arg == "--plugin")       plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             else if (arg == "--preset")  preset = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-            else
-            {
-                const auto number = value.getDoubleValue();
-                const bool numeric = value.trim().containsOnly ("0123456789.") && value.isNotEmpty();
-
-                if (! numeric || number <= 0.0)
-                    return "Expected a positive number after " + arg + ", got \"" + value + "\"";
-
-                if (arg == "--block")        blockText = value;
-                else if (arg == "--tail")    tailSeconds = number;
-                else if (arg == "--seconds") demoSeconds = number;
-                else                         demoSampleRate = number;
-            }
+            else if (arg == "--block")   blockText = value;
+            else if (arg == "--tail")    tailText = value;
+            else if (arg == "--seconds") secondsText = value;
+            else                         rateText = value;
             continue;
         }
 
@@ -133,45 +169,30 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
     if (preset != juce::File() && preset == output)
         return "The output file must differ from the preset";
 
-    if (auto problem = outputProblem (positional[1]); problem.isNotEmpty())
-        return problem;
-
-    if (const auto block = readBlockSize (blockText))
-        blockSize = *block;
-
-    return {};
+    return outputProblem (positional[1]);
 }
 
-std::optional<int> RenderOptions::readBlockSize (const juce::String& text)
+juce::String RenderOptions::readNumbers()
 {
-    const auto trimmed = text.trim();
-    const auto number = ParameterText::readLeadingNumber (trimmed);
-
-    if (! number.has_value() || number->length != trimmed.length() || std::floor (number->value) != number->value
-        || number->value < 1.0 || number->value > maxBlockSize)
-        return std::nullopt;
-
-    return static_cast<int> (number->value);
-}
-
-juce::String RenderOptions::limitProblem() const
-{
-    auto beyond = [] (const char* option, double value, double limit, const char* unit)
+    // Sets the value from the text given, if any; returns the refusal or empty.
+    auto read = [] (const std::optional<juce::String>& text, const NumberOption& option, auto& value) -> juce::String
     {
-        return juce::String (option) + " takes at most " + juce::String (limit) + " " + unit + ", got " + juce::String (value);
+        if (! text.has_value())
+            return {};
+
+        const auto number = readNumber (*text, option);
+
+        if (! number.has_value())
+            return juce::String (option.name) + " takes " + takes (option) + ", got " + *text;
+
+        value = static_cast<std::remove_reference_t<decltype (value)>> (*number);
+        return {};
     };
 
-    if (mode == Mode::render && ! readBlockSize (blockText).has_value())
-        return "--block takes a whole number from 1 to " + juce::String (maxBlockSize) + ", got " + blockText;
-
-    if (mode == Mode::render && tailSeconds > maxTailSeconds)
-        return beyond ("--tail", tailSeconds, maxTailSeconds, "seconds");
-
-    if (mode == Mode::writeDemo && demoSeconds > maxDemoSeconds)
-        return beyond ("--seconds", demoSeconds, maxDemoSeconds, "seconds");
-
-    if (mode == Mode::writeDemo && demoSampleRate > maxDemoSampleRate)
-        return beyond ("--rate", demoSampleRate, maxDemoSampleRate, "Hz");
+    for (auto problem : { read (blockText, blockOption, blockSize), read (tailText, tailOption, tailSeconds),
+                          read (secondsText, secondsOption, demoSeconds), read (rateText, rateOption, demoSampleRate) })
+        if (problem.isNotEmpty())
+            return problem;
 
     return {};
 }
