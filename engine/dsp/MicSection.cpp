@@ -99,9 +99,9 @@ void MicSection::loadPendingResponse (juce::dsp::Convolution& target)
     // The convolution takes the buffer itself (its loader thread releases it): nothing is
     // copied, allocated or freed here.
     target.loadImpulseResponse (std::move (pendingIr), pendingSampleRate,
-                                     juce::dsp::Convolution::Stereo::yes,
-                                     juce::dsp::Convolution::Trim::no,
-                                     juce::dsp::Convolution::Normalise::no);
+                                juce::dsp::Convolution::Stereo::yes,
+                                juce::dsp::Convolution::Trim::no,
+                                juce::dsp::Convolution::Normalise::no);
 
     // A loader far behind (its queue full) leaves the buffer with us, still filled: it is
     // offered again next block, unless a newer response replaces it first.
