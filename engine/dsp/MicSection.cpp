@@ -28,6 +28,7 @@ void MicSection::prepare (const juce::dsp::ProcessSpec& spec)
     sliceLength = convolutionSpec.maximumBlockSize;
     fadeLength = fadeDone = (int) std::floor (crossfadeSeconds * spec.sampleRate);
     responsePlaying = false;
+    cutRequested.store (false, std::memory_order_relaxed);
 
     // The convolution resamples a response to the host's rate.
     heardInput.setSize (2, (int) std::ceil (irLength * spec.sampleRate / responseRate) + 1);
@@ -195,6 +196,12 @@ void MicSection::handleAsyncUpdate()
 
 void MicSection::takeUpResponseNow()
 {
+    if (cutRequested.exchange (false, std::memory_order_acquire))
+    {
+        fadeDone = fadeLength;
+        responsePlaying = false;
+    }
+
     buildRequestedResponse();
 
     if (fadeDone != fadeLength)

@@ -66,6 +66,10 @@ public:
     // The convolution's crossfade between two responses in real time, matched offline.
     static constexpr double crossfadeSeconds = 0.05;
 
+    // Any thread, before a new state's settings arrive: offline, the next response goes in at
+    // once, as after prepare, so a state loaded mid-render sounds whole from its first block.
+    void cutToNextResponse() noexcept          { cutRequested.store (true, std::memory_order_release); }
+
     // The selection. Written from any thread, read by the rebuild.
     CA::AtomicTarget<int> guitarIndex { 0 };
     CA::AtomicTarget<int> micIndex { 0 };
@@ -127,6 +131,7 @@ private:
     juce::dsp::Convolution* playing = &convolutionA;
     juce::dsp::Convolution* fading = &convolutionB;
     bool responsePlaying = false;          // since prepare or reset; audio thread
+    std::atomic<bool> cutRequested { false };
     int fadeLength = 0, fadeDone = 0;      // fadeDone == fadeLength: no fade under way
     juce::AudioBuffer<float> fadeScratch;  // the faded response's output of a slice
     juce::dsp::ProcessSpec convolutionSpec {};
