@@ -548,14 +548,21 @@ namespace
 {
     struct Selection { int pickup; float x, y; };
 
+    struct OfflineRender
+    {
+        juce::AudioBuffer<float> output;
+        std::size_t allocationsWhileProcessing = 0;   // in process alone: taking up may allocate
+    };
+
     // Plays the input offline, block by block as a host renders, selecting each response from
     // its sample on (the first from the start).
-    juce::AudioBuffer<float> renderOffline (const juce::AudioBuffer<float>& input, double rate, int blockLength,
-                                            std::initializer_list<std::pair<int, Selection>> selections)
+    OfflineRender renderOffline (const juce::AudioBuffer<float>& input, double rate, int blockLength,
+                                 std::initializer_list<std::pair<int, Selection>> selections)
     {
         LoadedSection s;
         s.prepare (rate, 2, blockLength);
-        juce::AudioBuffer<float> output (input);
+        OfflineRender render { input };
+        auto& output = render.output;
         const auto length = input.getNumSamples();
 
         for (int start = 0; start < length; start += blockLength)
@@ -567,10 +574,12 @@ namespace
             s.section.takeUpResponseNow();
             juce::dsp::AudioBlock<float> block (output.getArrayOfWritePointers(), 2, (size_t) start,
                                                 (size_t) juce::jmin (blockLength, length - start));
+            ScopedAllocationCounter counter;
             s.section.process (juce::dsp::ProcessContextReplacing<float> (block));
+            render.allocationsWhileProcessing += counter.count();
         }
 
-        return output;
+        return render;
     }
 
     int crossfadeLength (double rate)   { return (int) std::floor (MicSection::crossfadeSeconds * rate); }
@@ -597,8 +606,8 @@ TEST (MicSection, AResponseTakenUpOfflineSoundsAsIfItHadAlwaysPlayed)
                 input.setSample (ch, i, random.nextFloat() - 0.5f);
 
         // One render switches from another response to this one; the other plays it all along.
-        const auto expected = renderOffline (input, c.rate, c.block, { { 0, { 1, 0.8f, 0.6f } } });
-        const auto actual = renderOffline (input, c.rate, c.block, { { 0, { 0, 0.1f, 0.2f } }, { switchAt, { 1, 0.8f, 0.6f } } });
+        const auto expected = renderOffline (input, c.rate, c.block, { { 0, { 1, 0.8f, 0.6f } } }).output;
+        const auto actual = renderOffline (input, c.rate, c.block, { { 0, { 0, 0.1f, 0.2f } }, { switchAt, { 1, 0.8f, 0.6f } } }).output;
         float worst = 0.0f, peak = 0.0f;
         int worstAt = 0;
 
@@ -639,8 +648,10 @@ TEST (MicSection, AResponseChangedDuringAnOfflineRenderFadesInWithoutAClickTheSa
 
         const Selection first { 0, 0.1f, 0.2f }, second { 1, 0.8f, 0.6f }, third { 1, 0.2f, 0.9f };
         const auto changing = { std::pair { 0, first }, std::pair { firstChange, second }, std::pair { secondChange, third } };
-        const auto actual = renderOffline (input, c.rate, c.block, changing);
-        const auto again = renderOffline (input, c.rate, c.block, changing);
+        const auto render = renderOffline (input, c.rate, c.block, changing);
+        const auto& actual = render.output;
+        const auto again = renderOffline (input, c.rate, c.block, changing).output;
+        EXPECT_EQ (render.allocationsWhileProcessing, 0u);
 
         // The signal's own steps: each response played steadily, over the span of the changes.
         auto largestStep = [&] (const juce::AudioBuffer<float>& output)
@@ -654,12 +665,12 @@ TEST (MicSection, AResponseChangedDuringAnOfflineRenderFadesInWithoutAClickTheSa
 
         float ordinary = 0.0f;
         for (const auto& selection : { first, second, third })
-            ordinary = juce::jmax (ordinary, largestStep (renderOffline (input, c.rate, c.block, { { 0, selection } })));
+            ordinary = juce::jmax (ordinary, largestStep (renderOffline (input, c.rate, c.block, { { 0, selection } }).output));
 
         ASSERT_GT (ordinary, 0.0f);
         EXPECT_LT (largestStep (actual), 1.1f * ordinary) << "ordinary steps up to " << ordinary;
 
-        const auto expected = renderOffline (input, c.rate, c.block, { { 0, third } });
+        const auto expected = renderOffline (input, c.rate, c.block, { { 0, third } }).output;
         float worst = 0.0f, peak = 0.0f;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = settled; i < length; ++i)
