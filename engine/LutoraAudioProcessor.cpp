@@ -80,6 +80,13 @@ void LutoraAudioProcessor::processAudio (juce::dsp::AudioBlock<float>& block, ju
     chain.process (block, getTotalNumOutputChannels());
 }
 
+void LutoraAudioProcessor::replaceState (const juce::ValueTree& newState)
+{
+    // A new state is a new sound, not a movement of the microphone: no fade into it.
+    chain.getMicSection().cutToNextResponse();
+    CA::PluginProcessor::replaceState (newState);
+}
+
 void LutoraAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     mapping.apply (parameterID);

@@ -35,6 +35,7 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
     void timerCallback() override;
+    void replaceState (const juce::ValueTree& newState) override;
 
     //==============================================================================
     // Tempo-synced times in seconds for an entry of the tempo tables, at the host's tempo

@@ -23,12 +23,17 @@ void MicSection::prepare (const juce::dsp::ProcessSpec& spec)
 
     convolutionSpec = spec;
     convolutionSpec.maximumBlockSize = juce::jmax ((juce::uint32) 1, juce::jmin (spec.maximumBlockSize, convolutionBlockSize));
-    convolution.prepare (convolutionSpec);
+    convolutionA.prepare (convolutionSpec);
+    convolutionB.prepare (convolutionSpec);
     sliceLength = convolutionSpec.maximumBlockSize;
+    fadeLength = fadeDone = (int) std::floor (crossfadeSeconds * spec.sampleRate);
+    responsePlaying = false;
+    cutRequested.store (false, std::memory_order_relaxed);
 
     // The convolution resamples a response to the host's rate.
     heardInput.setSize (2, (int) std::ceil (irLength * spec.sampleRate / responseRate) + 1);
     replayScratch.setSize (2, (int) sliceLength);
+    fadeScratch.setSize (2, (int) sliceLength);
     heardInput.clear();
     heardEnd = heardLength = 0;
 }
@@ -36,10 +41,11 @@ void MicSection::prepare (const juce::dsp::ProcessSpec& spec)
 void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     // Never wait for the message thread: a busy slot keeps the current response this block.
-    if (irLock.tryEnter())
+    // An offline fade under way keeps the next response for the next take-up.
+    if (fadeDone == fadeLength && irLock.tryEnter())
     {
         if (irReady)
-            loadPendingResponse();
+            loadPendingResponse (*playing);
 
         irLock.exit();
     }
@@ -55,20 +61,48 @@ void MicSection::process (const juce::dsp::ProcessContextReplacing<float>& conte
     // Slices never exceed what the convolution was prepared for, even in a block longer than
     // the host announced.
     for (size_t start = 0; start < numSamples; start += sliceLength)
-    {
-        auto slice = block.getSubBlock (start, juce::jmin ((size_t) sliceLength, numSamples - start));
-        convolution.process (juce::dsp::ProcessContextReplacing<float> (slice));
-    }
+        convolveSlice (block.getSubBlock (start, juce::jmin ((size_t) sliceLength, numSamples - start)));
 }
 
-void MicSection::loadPendingResponse()
+void MicSection::convolveSlice (juce::dsp::AudioBlock<float> slice) noexcept
+{
+    if (fadeDone == fadeLength)
+    {
+        playing->process (juce::dsp::ProcessContextReplacing<float> (slice));
+        return;
+    }
+
+    const auto numSamples = slice.getNumSamples();
+    juce::dsp::AudioBlock<float> faded (fadeScratch.getArrayOfWritePointers(), slice.getNumChannels(), numSamples);
+    faded.copyFrom (slice);
+    fading->process (juce::dsp::ProcessContextReplacing<float> (faded));
+    playing->process (juce::dsp::ProcessContextReplacing<float> (slice));
+
+    // The convolution's own ramp: the new response's share rises by 1 / fadeLength a sample,
+    // reaching all of it on the fade's last sample.
+    for (size_t channel = 0; channel < slice.getNumChannels(); ++channel)
+    {
+        auto* out = slice.getChannelPointer (channel);
+        const auto* old = faded.getChannelPointer (channel);
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const auto share = (float) juce::jmin (fadeLength, fadeDone + (int) i + 1) / (float) fadeLength;
+            out[i] = old[i] + share * (out[i] - old[i]);
+        }
+    }
+
+    fadeDone = juce::jmin (fadeLength, fadeDone + (int) numSamples);
+}
+
+void MicSection::loadPendingResponse (juce::dsp::Convolution& target)
 {
     // The convolution takes the buffer itself (its loader thread releases it): nothing is
     // copied, allocated or freed here.
-    convolution.loadImpulseResponse (std::move (pendingIr), pendingSampleRate,
-                                     juce::dsp::Convolution::Stereo::yes,
-                                     juce::dsp::Convolution::Trim::no,
-                                     juce::dsp::Convolution::Normalise::no);
+    target.loadImpulseResponse (std::move (pendingIr), pendingSampleRate,
+                                juce::dsp::Convolution::Stereo::yes,
+                                juce::dsp::Convolution::Trim::no,
+                                juce::dsp::Convolution::Normalise::no);
 
     // A loader far behind (its queue full) leaves the buffer with us, still filled: it is
     // offered again next block, unless a newer response replaces it first.
@@ -76,12 +110,16 @@ void MicSection::loadPendingResponse()
         return;
 
     irReady = false;
+    responsePlaying = true;
     numLoads.fetch_add (1, std::memory_order_relaxed);
 }
 
 void MicSection::reset()
 {
-    convolution.reset();
+    convolutionA.reset();
+    convolutionB.reset();
+    fadeDone = fadeLength;
+    responsePlaying = false;
     heardInput.clear();
     heardEnd = heardLength = 0;
     updateImpulseResponse();
@@ -118,7 +156,7 @@ void MicSection::rememberInput (const juce::dsp::AudioBlock<float>& block) noexc
     heardLength = juce::jmin (capacity, heardLength + kept);
 }
 
-void MicSection::replayInput()
+void MicSection::replayInput (juce::dsp::Convolution& target)
 {
     const auto capacity = heardInput.getNumSamples();
     auto position = (heardEnd - heardLength + capacity) % juce::jmax (1, capacity);
@@ -131,7 +169,7 @@ void MicSection::replayInput()
             replayScratch.copyFrom (channel, 0, heardInput, channel, position, length);
 
         juce::dsp::AudioBlock<float> slice (replayScratch.getArrayOfWritePointers(), 2, (size_t) length);
-        convolution.process (juce::dsp::ProcessContextReplacing<float> (slice));
+        target.process (juce::dsp::ProcessContextReplacing<float> (slice));
 
         done += length;
         position = (position + length) % capacity;
@@ -158,25 +196,48 @@ void MicSection::handleAsyncUpdate()
 
 void MicSection::takeUpResponseNow()
 {
+    if (cutRequested.exchange (false, std::memory_order_acquire))
+    {
+        fadeDone = fadeLength;
+        responsePlaying = false;
+    }
+
     buildRequestedResponse();
+
+    if (fadeDone != fadeLength)
+        return;
 
     const juce::SpinLock::ScopedLockType lock (irLock);
 
     if (! irReady)
         return;
 
-    loadPendingResponse();
+    // The first response since prepare or reset goes in at once; a later one fades in.
+    if (! responsePlaying)
+    {
+        putResponseInPlace (*playing);
+        return;
+    }
+
+    putResponseInPlace (*fading);
+    std::swap (playing, fading);
+    fadeDone = 0;
+}
+
+void MicSection::putResponseInPlace (juce::dsp::Convolution& target)
+{
+    loadPendingResponse (target);
 
     // Preparing runs the loader's queued work on this thread, which also leaves room in a queue
     // that was full; prepared anew, the convolution plays the newest response at once.
     if (irReady)
     {
-        convolution.prepare (convolutionSpec);
-        loadPendingResponse();
+        target.prepare (convolutionSpec);
+        loadPendingResponse (target);
     }
 
-    convolution.prepare (convolutionSpec);
-    replayInput();
+    target.prepare (convolutionSpec);
+    replayInput (target);
 }
 
 void MicSection::buildRequestedResponse()

@@ -58,8 +58,17 @@ public:
     // locks and allocates as it must. A requested response is built here (or the build under
     // way on the message thread is waited for), and the newest one is put in place for the
     // block, as if it had always played: the input the convolution has heard is run through
-    // it again. No crossfade, unlike real time: the block sounds with this response alone.
+    // it again. Where a response was already playing, the block crossfades to the new one over
+    // the same time and with the same ramp as the convolution does in real time; a response
+    // built meanwhile waits for the end of the fade, as it would in real time.
     void takeUpResponseNow();
+
+    // The convolution's crossfade between two responses in real time, matched offline.
+    static constexpr double crossfadeSeconds = 0.05;
+
+    // Any thread, before a new state's settings arrive: offline, the next response goes in at
+    // once, as after prepare, so a state loaded mid-render sounds whole from its first block.
+    void cutToNextResponse() noexcept          { cutRequested.store (true, std::memory_order_release); }
 
     // The selection. Written from any thread, read by the rebuild.
     CA::AtomicTarget<int> guitarIndex { 0 };
@@ -78,7 +87,7 @@ public:
 
     // Length of the response the convolution is playing now (1 until the first load);
     // call from the thread that calls process.
-    int getCurrentIrLength() const             { return convolution.getCurrentIRSize(); }
+    int getCurrentIrLength() const             { return playing->getCurrentIRSize(); }
 
     // The lock guarding the pending slot, so a caller can prove the audio thread never waits.
     juce::SpinLock& getPendingLock() noexcept  { return irLock; }
@@ -89,14 +98,21 @@ private:
     // Builds the response if one is requested; one build at a time, whichever thread asks.
     void buildRequestedResponse();
 
-    // Audio thread, pending slot locked: hands the waiting response to the convolution.
-    void loadPendingResponse();
+    // Audio thread, pending slot locked: hands the waiting response to the given convolution.
+    void loadPendingResponse (juce::dsp::Convolution& target);
+
+    // Offline, pending slot locked: prepares the given convolution afresh with the newest
+    // response and runs the heard input through it.
+    void putResponseInPlace (juce::dsp::Convolution& target);
+
+    // Convolves a slice with the playing response, mixed with the faded one while a fade lasts.
+    void convolveSlice (juce::dsp::AudioBlock<float> slice) noexcept;
 
     // Audio thread: keeps the block's input as the latest the convolution has heard.
     void rememberInput (const juce::dsp::AudioBlock<float>& block) noexcept;
 
-    // Offline: runs the remembered input through the convolution, its output unheard.
-    void replayInput();
+    // Offline: runs the remembered input through the given convolution, its output unheard.
+    void replayInput (juce::dsp::Convolution& target);
 
     std::atomic<bool> rebuildRequested { false };
     juce::CriticalSection buildLock;
@@ -108,7 +124,16 @@ private:
     std::atomic<double> sampleRate { 0.0 };
 
     const double responseRate;
-    juce::dsp::Convolution convolution;
+    // Real time only ever loads into the one playing; offline, a new response is put in place
+    // in the other, and the two swap. One loader thread serves both.
+    juce::dsp::ConvolutionMessageQueue loaderQueue;
+    juce::dsp::Convolution convolutionA { loaderQueue }, convolutionB { loaderQueue };
+    juce::dsp::Convolution* playing = &convolutionA;
+    juce::dsp::Convolution* fading = &convolutionB;
+    bool responsePlaying = false;          // since prepare or reset; audio thread
+    std::atomic<bool> cutRequested { false };
+    int fadeLength = 0, fadeDone = 0;      // fadeDone == fadeLength: no fade under way
+    juce::AudioBuffer<float> fadeScratch;  // the faded response's output of a slice
     juce::dsp::ProcessSpec convolutionSpec {};
     juce::uint32 sliceLength = convolutionBlockSize;   // audio thread; set by prepare
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <string>
 #include <thread>
@@ -543,10 +544,51 @@ INSTANTIATE_TEST_SUITE_P (HostBlocks, MicSectionPreparedSize,
                               return "Prepared" + std::to_string (info.param.prepared) + "Processed" + std::to_string (info.param.processed);
                           });
 
+namespace
+{
+    struct Selection { int pickup; float x, y; };
+
+    struct OfflineRender
+    {
+        juce::AudioBuffer<float> output;
+        std::size_t allocationsWhileProcessing = 0;   // in process alone: taking up may allocate
+    };
+
+    // Plays the input offline, block by block as a host renders, selecting each response from
+    // its sample on (the first from the start).
+    OfflineRender renderOffline (const juce::AudioBuffer<float>& input, double rate, int blockLength,
+                                 std::initializer_list<std::pair<int, Selection>> selections)
+    {
+        LoadedSection s;
+        s.prepare (rate, 2, blockLength);
+        OfflineRender render { input };
+        auto& output = render.output;
+        const auto length = input.getNumSamples();
+
+        for (int start = 0; start < length; start += blockLength)
+        {
+            for (const auto& [from, selection] : selections)
+                if (from == start)
+                    s.select (selection.pickup, selection.x, selection.y);
+
+            s.section.takeUpResponseNow();
+            juce::dsp::AudioBlock<float> block (output.getArrayOfWritePointers(), 2, (size_t) start,
+                                                (size_t) juce::jmin (blockLength, length - start));
+            ScopedAllocationCounter counter;
+            s.section.process (juce::dsp::ProcessContextReplacing<float> (block));
+            render.allocationsWhileProcessing += counter.count();
+        }
+
+        return render;
+    }
+
+    int crossfadeLength (double rate)   { return (int) std::floor (MicSection::crossfadeSeconds * rate); }
+}
+
 TEST (MicSection, AResponseTakenUpOfflineSoundsAsIfItHadAlwaysPlayed)
 {
-    // Offline a new response goes in at once, with no crossfade: it hears again the input that
-    // came before it, so nothing drops out where it goes in. Blocks of the host's size, some of
+    // Offline a new response hears again the input that came before it, so once its fade is
+    // over it sounds exactly as if it had always played. Blocks of the host's size, some of
     // them longer than the convolution's slices, at the measured rate and resampled.
     struct Case { double rate; int block; };
     const Case cases[] { { measuredRate, blockSize }, { 96000.0, 300 }, { 48000.0, 8192 } };
@@ -554,7 +596,8 @@ TEST (MicSection, AResponseTakenUpOfflineSoundsAsIfItHadAlwaysPlayed)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block));
-        const auto switchAt = 4 * c.block, length = switchAt + (int) (c.rate / 10);
+        const auto switchAt = 4 * c.block, faded = switchAt + crossfadeLength (c.rate);
+        const auto length = faded + (int) (c.rate / 10);
 
         juce::AudioBuffer<float> input (2, length);
         juce::Random random (3);
@@ -562,38 +605,14 @@ TEST (MicSection, AResponseTakenUpOfflineSoundsAsIfItHadAlwaysPlayed)
             for (int i = 0; i < length; ++i)
                 input.setSample (ch, i, random.nextFloat() - 0.5f);
 
-        // One section switches from another response to this one; the other plays it all along.
-        LoadedSection switched, steady;
-        switched.prepare (c.rate, 2, c.block);
-        steady.prepare (c.rate, 2, c.block);
-        switched.select (0, 0.1f, 0.2f);
-        steady.select (1, 0.8f, 0.6f);
-
-        auto play = [&] (LoadedSection& s, bool switches)
-        {
-            juce::AudioBuffer<float> output (input);
-
-            for (int start = 0; start < length; start += c.block)
-            {
-                if (switches && start == switchAt)
-                    s.select (1, 0.8f, 0.6f);
-
-                s.section.takeUpResponseNow();
-                juce::dsp::AudioBlock<float> block (output.getArrayOfWritePointers(), 2, (size_t) start,
-                                                    (size_t) juce::jmin (c.block, length - start));
-                s.section.process (juce::dsp::ProcessContextReplacing<float> (block));
-            }
-
-            return output;
-        };
-
-        const auto expected = play (steady, false);
-        const auto actual = play (switched, true);
+        // One render switches from another response to this one; the other plays it all along.
+        const auto expected = renderOffline (input, c.rate, c.block, { { 0, { 1, 0.8f, 0.6f } } }).output;
+        const auto actual = renderOffline (input, c.rate, c.block, { { 0, { 0, 0.1f, 0.2f } }, { switchAt, { 1, 0.8f, 0.6f } } }).output;
         float worst = 0.0f, peak = 0.0f;
         int worstAt = 0;
 
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = switchAt; i < length; ++i)
+            for (int i = faded; i < length; ++i)
             {
                 peak = juce::jmax (peak, std::abs (expected.getSample (ch, i)));
                 if (const auto error = std::abs (actual.getSample (ch, i) - expected.getSample (ch, i)); error > worst)
@@ -603,6 +622,67 @@ TEST (MicSection, AResponseTakenUpOfflineSoundsAsIfItHadAlwaysPlayed)
                 }
             }
 
-        EXPECT_LT (worst, 1.0e-5f * peak) << "worst " << worstAt << " samples after the switch, against a peak of " << peak;
+        EXPECT_LT (worst, 1.0e-5f * peak) << "worst " << worstAt << " samples after the fade, against a peak of " << peak;
+    }
+}
+
+TEST (MicSection, AResponseChangedDuringAnOfflineRenderFadesInWithoutAClickTheSameEveryRun)
+{
+    // A response automated mid-render crossfades from the old one as in real time, instead of
+    // jumping at a block boundary; one changed again during the fade waits for its end. A slow
+    // tone makes a jump stand out against the signal's own sample-to-sample steps.
+    struct Case { double rate; int block; };
+    const Case cases[] { { measuredRate, blockSize }, { 96000.0, 300 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block));
+        const auto fade = crossfadeLength (c.rate);
+        const auto firstChange = 8 * c.block, secondChange = firstChange + c.block;
+        const auto settled = firstChange + 2 * fade + 2 * c.block, length = settled + (int) (c.rate / 10);
+
+        juce::AudioBuffer<float> input (2, length);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                input.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * i / c.rate + ch));
+
+        const Selection first { 0, 0.1f, 0.2f }, second { 1, 0.8f, 0.6f }, third { 1, 0.2f, 0.9f };
+        const auto changing = { std::pair { 0, first }, std::pair { firstChange, second }, std::pair { secondChange, third } };
+        const auto render = renderOffline (input, c.rate, c.block, changing);
+        const auto& actual = render.output;
+        const auto again = renderOffline (input, c.rate, c.block, changing).output;
+        EXPECT_EQ (render.allocationsWhileProcessing, 0u);
+
+        // The signal's own steps: each response played steadily, over the span of the changes.
+        auto largestStep = [&] (const juce::AudioBuffer<float>& output)
+        {
+            float largest = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = firstChange - c.block; i < settled; ++i)
+                    largest = juce::jmax (largest, std::abs (output.getSample (ch, i + 1) - output.getSample (ch, i)));
+            return largest;
+        };
+
+        float ordinary = 0.0f;
+        for (const auto& selection : { first, second, third })
+            ordinary = juce::jmax (ordinary, largestStep (renderOffline (input, c.rate, c.block, { { 0, selection } }).output));
+
+        ASSERT_GT (ordinary, 0.0f);
+        EXPECT_LT (largestStep (actual), 1.1f * ordinary) << "ordinary steps up to " << ordinary;
+
+        const auto expected = renderOffline (input, c.rate, c.block, { { 0, third } }).output;
+        float worst = 0.0f, peak = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = settled; i < length; ++i)
+            {
+                peak = juce::jmax (peak, std::abs (expected.getSample (ch, i)));
+                worst = juce::jmax (worst, std::abs (actual.getSample (ch, i) - expected.getSample (ch, i)));
+            }
+
+        ASSERT_GT (peak, 0.01f);
+        EXPECT_LT (worst, 1.0e-5f * peak) << "against a peak of " << peak;
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (0, std::memcmp (actual.getReadPointer (ch), again.getReadPointer (ch), sizeof (float) * (size_t) length));
     }
 }
