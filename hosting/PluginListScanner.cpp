@@ -57,6 +57,10 @@ namespace
         bool findPluginTypesFor (juce::AudioPluginFormat& format, juce::OwnedArray<juce::PluginDescription>& result,
                                  const juce::String& fileOrIdentifier) override
         {
+            // Left out, the file counts as one that could not be scanned, and a later scan tries it.
+            if (! PluginScanShutdown::mayLookIntoAPlugin())
+                return true;
+
             const juce::ScopedLock sl (OneModuleAtATimeFormat::moduleLoadingLock());
             const ModulePin pin (sharedObjectOf (fileOrIdentifier));
             format.findAllTypesForFile (result, fileOrIdentifier);

@@ -21,6 +21,16 @@ namespace PluginScanShutdown
     // could be made or a look has returned.
     void placeAheadOfTheModuleCache();
 
+    // How long a look from a scan thread waits for the message thread to place the wait.
+    constexpr int lookWaitMilliseconds = 10000;
+
+    // Any thread, before a look into a plug-in file. A look from another thread that makes the
+    // module cache itself would leave the cache newer than the wait, so the shutdown would delete
+    // the cache first while the look goes on. Such a look waits until the wait stands ahead of the
+    // cache; false, and the look must not start, once no empty bundle could be made anywhere to
+    // make the cache with, when the framework shuts down meanwhile, or past lookWaitMilliseconds.
+    bool mayLookIntoAPlugin();
+
     // Any thread, after a look into a plug-in file.
     void pluginLookedInto() noexcept;
 

@@ -7,6 +7,7 @@
 #include "platform/ModuleKeepAlive.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace HostingTest;
 
@@ -22,6 +23,7 @@ namespace
     struct ShutdownCase
     {
         Factory factory;
+        const char* temporaryFolder;   // the process's own when null
         const char* name;
     };
 
@@ -36,11 +38,15 @@ namespace
     // run. Prints what it saw and exits with 0 when the shutdown waited no longer than its bound,
     // a factory that returned within the bound did so before the framework went, and the scan
     // thread then ended without a crash.
-    [[noreturn]] void closeTheHostWhileAScanIsInsideAPlugin (Factory factory)
+    [[noreturn]] void closeTheHostWhileAScanIsInsideAPlugin (const ShutdownCase& c)
     {
+        const auto factory = c.factory;
         installHostXErrorHandler();
         auto home = std::make_unique<TemporaryHome>();
         SlowPluginControl slow (home->root().getChildFile ("slow plug-in"));
+
+        if (c.temporaryFolder != nullptr)
+            ::setenv ("TMPDIR", c.temporaryFolder, 1);
 
         // The system's loader keeps the first plug-in of a process loaded for good, through its
         // unique symbols: the host has loaded another plug-in before, as a host that runs one has,
@@ -101,9 +107,11 @@ namespace
     struct ScanningShutdown : ::testing::TestWithParam<ShutdownCase> {};
 
     const ShutdownCase shutdownCases[] = {
-        { Factory::returnsWithinTheBound,      "FactoryReturnsWithinTheBound" },
-        { Factory::neverReturnsWithinTheBound, "FactoryReturnsLongAfter" },
-        { Factory::entryPointReturnsWithinTheBound, "FirstLookOfTheProcess_EntryPointReturnsWithinTheBound" },
+        { Factory::returnsWithinTheBound,      nullptr, "FactoryReturnsWithinTheBound" },
+        { Factory::neverReturnsWithinTheBound, nullptr, "FactoryReturnsLongAfter" },
+        { Factory::entryPointReturnsWithinTheBound, nullptr, "FirstLookOfTheProcess_EntryPointReturnsWithinTheBound" },
+        // Nothing can be made in the temporary folder (full, read-only or missing).
+        { Factory::entryPointReturnsWithinTheBound, "/proc/self", "FirstLookOfTheProcess_TemporaryFolderUnwritable" },
     };
 }
 
@@ -111,7 +119,7 @@ TEST_P (ScanningShutdown, TheFrameworkWaitsABoundedTimeForAPluginBeingScannedAnd
 {
     HOSTING_REQUIRE_DISPLAY();
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    EXPECT_EXIT (closeTheHostWhileAScanIsInsideAPlugin (GetParam().factory), ::testing::ExitedWithCode (0),
+    EXPECT_EXIT (closeTheHostWhileAScanIsInsideAPlugin (GetParam()), ::testing::ExitedWithCode (0),
                  "the shutdown waited .*the scan thread ended");
 }
 
