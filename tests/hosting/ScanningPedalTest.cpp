@@ -9,9 +9,13 @@
 #include "platform/ModuleKeepAlive.h"
 
 #include <csignal>
+#include <future>
 #include <string>
 #include <vector>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,7 +217,10 @@ namespace
     class OtherHostProcess
     {
     public:
-        OtherHostProcess (const juce::File& pedal, const juce::String& plugin, const juce::File& slowPluginControl)
+        // In a PID namespace of its own, it runs as a sandboxed host does: it and this process
+        // each see ids the other does not.
+        OtherHostProcess (const juce::File& pedal, const juce::String& plugin, const juce::File& slowPluginControl,
+                          bool ownPidNamespace = false)
         {
             std::vector<std::string> environment;
 
@@ -224,11 +231,28 @@ namespace
             environment.push_back ("LUTORA_SLOW_PLUGIN_CONTROL=" + slowPluginControl.getFullPathName().toStdString());
             std::vector<std::string> arguments { LUTORA_SCAN_PROCESS, pedal.getFullPathName().toStdString(), plugin.toStdString() };
 
+            if (ownPidNamespace)
+                arguments.insert (arguments.begin(), { "/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child" });
+
             // posix_spawn, not fork: a fork of this process, threads and all, may leave the child
-            // stuck before exec in a lock another thread held.
-            if (::posix_spawn (&id, arguments[0].c_str(), nullptr, nullptr, pointersTo (arguments).data(),
+            // stuck before exec in a lock another thread held. A group of its own, so that a
+            // kill reaches the host inside the namespace too.
+            posix_spawnattr_t attributes;
+            ::posix_spawnattr_init (&attributes);
+            ::posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
+            ::posix_spawnattr_setpgroup (&attributes, 0);
+
+            if (::posix_spawn (&id, arguments[0].c_str(), nullptr, &attributes, pointersTo (arguments).data(),
                                pointersTo (environment).data()) != 0)
                 id = -1;
+
+            ::posix_spawnattr_destroy (&attributes);
+        }
+
+        // Whether this system lets a process start another in a PID namespace of its own.
+        static bool pidNamespacesAllowed()
+        {
+            return std::system ("/usr/bin/unshare --pid --fork --mount-proc /bin/true >/dev/null 2>&1") == 0;
         }
 
         ~OtherHostProcess()     { kill(); }
@@ -239,7 +263,7 @@ namespace
         {
             if (id > 0)
             {
-                ::kill (id, SIGKILL);
+                ::kill (-id, SIGKILL);
                 ::waitpid (id, nullptr, 0);
                 id = -1;
             }
@@ -301,6 +325,56 @@ namespace
             return list;
         }
 
+        // The other host goes into the slow plug-in and stays there while this one scans, then
+        // dies there.
+        void scanWhileTheOtherIsInsideUntilItDies (bool ownPidNamespace)
+        {
+            otherHostsControl.getChildFile ("hold").create();
+            OtherHostProcess other (pedal, slowPlugin, otherHostsControl, ownPidNamespace);
+            ASSERT_TRUE (other.started());
+            ASSERT_TRUE (MessagePump::until ([&] { return otherHostsControl.getChildFile ("entered").exists(); }, 60000))
+                << "the other host never went into the slow plug-in";
+
+            const auto whileTheOtherIsInside = scanBothPlugins();
+            EXPECT_EQ (whileTheOtherIsInside->getBlacklistedFiles().joinIntoString ("\n"), juce::String())
+                << "a plug-in another process is inside was taken for one that crashed";
+            EXPECT_TRUE (slow.entered()) << "the slow plug-in was not tried";
+            EXPECT_EQ (knownNames (*whileTheOtherIsInside), "CA Test Gain, CA Test Slow Start");
+            EXPECT_EQ (namedByThePedals (pedal).joinIntoString ("\n"), slowPlugin) << "the other process's entry was erased";
+
+            // The other process dies inside the plug-in; the next host start meets what it left.
+            other.kill();
+            ASSERT_TRUE (MessagePump::until ([&] { return theOtherHoldsNoPedal(); }, 10000)) << "the other host never ended";
+            slow.reset();
+            const auto afterTheOtherDied = scanBothPlugins();
+            EXPECT_EQ (afterTheOtherDied->getBlacklistedFiles().joinIntoString ("\n"), slowPlugin);
+            EXPECT_FALSE (slow.entered()) << "a plug-in a process died inside was tried again";
+            EXPECT_EQ (knownNames (*afterTheOtherDied), "CA Test Gain");
+        }
+
+        // A process that has ended holds no lock on a pedal: the kernel dropped it.
+        bool theOtherHoldsNoPedal() const
+        {
+            const auto ownLock = "pedal." + CA::ProcessStamp::ofThisProcess() + ".lock";
+
+            for (const auto& entry : juce::RangedDirectoryIterator (home.root(), false, "pedal.*.lock", juce::File::findFiles))
+            {
+                if (entry.getFile().getFileName() == ownLock)
+                    continue;
+
+                const auto fd = ::open (entry.getFile().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+                const auto free = fd < 0 || ::flock (fd, LOCK_EX | LOCK_NB) == 0;
+
+                if (fd >= 0)
+                    ::close (fd);
+
+                if (! free)
+                    return false;
+            }
+
+            return true;
+        }
+
         static juce::String knownNames (const juce::KnownPluginList& list)
         {
             juce::StringArray names;
@@ -316,38 +390,46 @@ namespace
 
 TEST_F (ScanningWithTwoHostProcesses, AProcessInsideAPluginIsNoCrashThereUntilItDiesThere)
 {
-    otherHostsControl.getChildFile ("hold").create();
-    OtherHostProcess other (pedal, slowPlugin, otherHostsControl);
-    ASSERT_TRUE (other.started());
-    ASSERT_TRUE (MessagePump::until ([&] { return otherHostsControl.getChildFile ("entered").exists(); }, 60000))
-        << "the other host never went into the slow plug-in";
+    scanWhileTheOtherIsInsideUntilItDies (false);
+}
 
-    const auto whileTheOtherIsInside = scanBothPlugins();
-    EXPECT_EQ (whileTheOtherIsInside->getBlacklistedFiles().joinIntoString ("\n"), juce::String())
-        << "a plug-in another process is inside was taken for one that crashed";
-    EXPECT_TRUE (slow.entered()) << "the slow plug-in was not tried";
-    EXPECT_EQ (knownNames (*whileTheOtherIsInside), "CA Test Gain, CA Test Slow Start");
-    EXPECT_EQ (namedByThePedals (pedal).joinIntoString ("\n"), slowPlugin) << "the other process's entry was erased";
+// Sandboxed hosts sharing a settings folder: the other process's id means nothing here.
+TEST_F (ScanningWithTwoHostProcesses, AProcessInAnotherPidNamespaceInsideAPluginIsNoCrashThereUntilItDiesThere)
+{
+    if (! OtherHostProcess::pidNamespacesAllowed())
+        GTEST_SKIP() << "this system does not let a process start another in a PID namespace of its own";
 
-    // The other process dies inside the plug-in; the next host start meets what it left.
-    other.kill();
-    slow.reset();
-    const auto afterTheOtherDied = scanBothPlugins();
-    EXPECT_EQ (afterTheOtherDied->getBlacklistedFiles().joinIntoString ("\n"), slowPlugin);
-    EXPECT_FALSE (slow.entered()) << "a plug-in a process died inside was tried again";
-    EXPECT_EQ (knownNames (*afterTheOtherDied), "CA Test Gain");
+    scanWhileTheOtherIsInsideUntilItDies (true);
 }
 
 //==============================================================================
 // What a set-up takes over from the files beside the shared pedal: the entries of every process
 // that has ended, however its id was reused since, and of the shared file itself, and nothing of
-// a running process or of a file that is no pedal.
+// a running process or of a file that is no pedal. A process holds the lock file beside its
+// pedal while it runs, whatever its id says here.
 namespace
 {
+    enum class PedalLock { none, heldByARunningProcess, leftByAnEndedOne };
+
     struct FileBesideThePedal
     {
         juce::String name;
         bool takenOver;
+        PedalLock lock = PedalLock::none;
+    };
+
+    // A lock another running process holds: flock locks belong to the open file, not the process.
+    struct HeldLock
+    {
+        explicit HeldLock (const juce::File& file)
+            : fd (::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+        {
+            EXPECT_EQ (::flock (fd, LOCK_EX | LOCK_NB), 0);
+        }
+
+        ~HeldLock()     { ::close (fd); }
+
+        const int fd;
     };
 }
 
@@ -365,6 +447,9 @@ TEST (ScanningPedalFiles, ASetUpTakesOverThePedalsOfEndedProcessesOnly)
         { "pedal." + running,                                       false },
         { "pedal." + runningId + "-" + juce::String (startTime + 1), true  },   // the id of an ended process, reused
         { "pedal.999999999-5",                                      true  },   // no such process
+        { "pedal.999999999-6",                                      false, PedalLock::heldByARunningProcess },
+        { "pedal.999999999-7",                                      true,  PedalLock::leftByAnEndedOne },
+        { "pedal." + running + "-1",                                true,  PedalLock::leftByAnEndedOne },
         { "pedal.lock",                                             false },
         { "pedal.12x-3",                                            false },
         { "pedal.-3",                                               false },
@@ -373,10 +458,16 @@ TEST (ScanningPedalFiles, ASetUpTakesOverThePedalsOfEndedProcessesOnly)
     };
 
     juce::StringArray expected;
+    std::vector<std::unique_ptr<HeldLock>> locks;
 
     for (const auto& f : files)
     {
         home.root().getChildFile (f.name).replaceWithText ("plug-in of " + f.name, true, true);
+
+        if (f.lock == PedalLock::leftByAnEndedOne)
+            home.root().getChildFile (f.name + ".lock").create();
+        else if (f.lock == PedalLock::heldByARunningProcess)
+            locks.push_back (std::make_unique<HeldLock> (home.root().getChildFile (f.name + ".lock")));
 
         if (f.takenOver)
             expected.add ("plug-in of " + f.name);
@@ -394,5 +485,101 @@ TEST (ScanningPedalFiles, ASetUpTakesOverThePedalsOfEndedProcessesOnly)
     EXPECT_EQ (own.getFile().getParentDirectory(), home.root());
 
     for (const auto& f : files)
+    {
         EXPECT_EQ (home.root().getChildFile (f.name).existsAsFile(), ! f.takenOver) << f.name;
+
+        if (f.lock != PedalLock::none)
+        {
+            EXPECT_EQ (home.root().getChildFile (f.name + ".lock").existsAsFile(), ! f.takenOver) << f.name;
+        }
+    }
+}
+
+// Anything named like a pedal that is no plain file is neither read nor removed: a FIFO would
+// keep the message thread waiting for a writer, and a link would have the lines of any file
+// taken for crashed plug-ins.
+namespace
+{
+    enum class Oddity { fifo, linkToAFile };
+
+    struct OddPedalCase
+    {
+        const char* name;
+        Oddity oddity;
+    };
+
+    bool isOfKind (const juce::File& file, Oddity oddity)
+    {
+        struct stat status {};
+        return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0
+            && (oddity == Oddity::fifo ? S_ISFIFO (status.st_mode) : S_ISLNK (status.st_mode));
+    }
+}
+
+TEST (ScanningPedalFiles, ASetUpNeitherReadsNorRemovesAPedalThatIsNoPlainFile)
+{
+    const OddPedalCase cases[] = {
+        { "pedal.999999999-5", Oddity::fifo },
+        { "pedal.999999999-5", Oddity::linkToAFile },
+        { "pedal",             Oddity::fifo },
+        { "pedal",             Oddity::linkToAFile },
+    };
+
+    for (const auto& c : cases)
+    {
+        TemporaryHome home;
+        const auto pedal = home.root().getChildFile ("pedal");
+        const auto odd = home.root().getChildFile (c.name);
+        const auto elsewhere = home.root().getChildFile ("notes.txt");
+        elsewhere.replaceWithText ("/home/someone/notes\n" + juce::File (LUTORA_SLOW_TEST_PLUGIN).getFullPathName());
+
+        if (c.oddity == Oddity::fifo)
+            ASSERT_EQ (::mkfifo (odd.getFullPathName().toRawUTF8(), 0644), 0);
+        else
+            ASSERT_TRUE (elsewhere.createSymbolicLink (odd, false));
+
+        const CA::ProcessPedal own (pedal);
+        auto takeOver = std::async (std::launch::async, [&] { own.takeOverEndedProcesses(); });
+        const auto returned = takeOver.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+
+        // A writer that comes and goes lets a reader stuck on the FIFO go on.
+        if (! returned)
+            ::close (::open (odd.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+
+        takeOver.wait();
+        EXPECT_TRUE (returned) << c.name << ": the set-up waited on it";
+        EXPECT_TRUE (isOfKind (odd, c.oddity)) << c.name << ": it was removed";
+        juce::StringArray taken;
+        own.getFile().readLines (taken);
+        taken.removeEmptyStrings();
+        EXPECT_EQ (taken.joinIntoString ("\n"), juce::String()) << c.name;
+    }
+}
+
+// A pedal that no crash could have left, megabytes of lines: the set-up takes over what a crash
+// leaves, its first lines, and in time linear in what it reads, as it does so on the message
+// thread before each scan.
+TEST (ScanningPedalFiles, ASetUpTakesOverABoundedPartOfAHugePedal)
+{
+    TemporaryHome home;
+    const auto pedal = home.root().getChildFile ("pedal");
+    const auto crashed = juce::File (LUTORA_SLOW_TEST_PLUGIN).getFullPathName();
+    juce::MemoryOutputStream text;
+    text << crashed << "\n";
+
+    for (int i = 0; i < 30000; ++i)
+        text << "/home/someone/.vst3/plug-in number " << i << " of very many.vst3\n";
+
+    home.root().getChildFile ("pedal.999999999-5").replaceWithData (text.getData(), text.getDataSize());
+
+    const CA::ProcessPedal own (pedal);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    own.takeOverEndedProcesses();
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+    juce::StringArray taken;
+    own.getFile().readLines (taken);
+    EXPECT_EQ (taken[0], crashed);
+    EXPECT_LE (own.getFile().getSize(), 1 << 20) << taken.size() << " lines taken over";
+    EXPECT_LT (seconds, 10.0);
 }
