@@ -13,8 +13,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wine libicu-dev acl attr
     # System faces for preset names the embedded face cannot draw: Greek, Cyrillic and combining
-    # accents; Thai; Devanagari, Bengali, Tamil and Sinhala.
+    # accents; Thai; Devanagari, Bengali, Tamil and Sinhala. FreeSerif has all of these in one
+    # face, so that a name mixing them is drawn whole.
     fonts-dejavu-core fonts-tlwg-loma-ttf fonts-lohit-deva fonts-lohit-beng-bengali fonts-lohit-taml fonts-lklug-sinhala
+    fonts-freefont-ttf
     xvfb xauth imagemagick xdotool
     libgl-dev libgl1-mesa-dri
 )

@@ -361,8 +361,15 @@ TEST_F (PresetBrowser, SearchNeverSplitsAnAccentFromItsLetterYetFindsEveryPrefix
     const char* bengaliSong = "\xe0\xa6\x97\xe0\xa6\xbe\xe0\xa6\xa8";                                  // "গান"
     const char* tamilVeena = "\xe0\xae\xb5\xe0\xaf\x80\xe0\xae\xa3\xe0\xaf\x88";                       // "வீணை"
     const char* sinhalaSong = "\xe0\xb6\x9c\xe0\xb7\x93\xe0\xb6\xad\xe0\xb6\xba";                      // "ගීතය"
+    // Vowel signs in two parts, stored whole ("ো" is "ে" and "া") and typed part by part.
+    const char* bengaliChorus = "\xe0\xa6\x95\xe0\xa7\x8b\xe0\xa6\xb0\xe0\xa6\xbe\xe0\xa6\xb8";          // "কোরাস"
+    const char* tamilGuitar = "\xe0\xae\x95\xe0\xaf\x8a\xe0\xae\x9e\xe0\xaf\x8d\xe0\xae\x9a\xe0\xae\xae\xe0\xaf\x8d "
+                              "\xe0\xae\x95\xe0\xae\xbf\xe0\xae\x9f\xe0\xaf\x8d\xe0\xae\x9f\xe0\xae\xbe\xe0\xae\xb0\xe0\xaf\x8d"; // "கொஞ்சம் கிட்டார்"
+    const char* sinhalaColombo = "\xe0\xb6\x9a\xe0\xb7\x9c\xe0\xb7\x85\xe0\xb6\xb9";                     // "කොළඹ"
+    const char* korean = "\xed\x95\x9c\xea\xb5\xad";                                                     // "한국"
 
-    for (const auto* name : { macronBelow, sitar, guitarRaga, thaiGuitar, bengaliSong, tamilVeena, sinhalaSong })
+    for (const auto* name : { macronBelow, sitar, guitarRaga, thaiGuitar, bengaliSong, tamilVeena, sinhalaSong,
+                              bengaliChorus, tamilGuitar, sinhalaColombo, korean })
         writePreset (userFolder().getChildFile (juce::String (juce::CharPointer_UTF8 (name)) + ".xml"), 26.0f);
 
     struct Case { const char* typed; std::string found; };
@@ -385,6 +392,15 @@ TEST_F (PresetBrowser, SearchNeverSplitsAnAccentFromItsLetterYetFindsEveryPrefix
         { "\xe0\xa6\x97", bengaliSong },                                     // "গ"
         { "\xe0\xae\xb5", tamilVeena },                                      // "வ"
         { "\xe0\xb6\x9c", sinhalaSong },                                     // "ග"
+        { "\xe0\xa6\x95\xe0\xa7\x87", bengaliChorus },                       // "কে", the first part of "কো"
+        { "\xe0\xa6\x95\xe0\xa7\x8b", bengaliChorus },                       // "কো", written whole
+        { "\xe0\xa6\x95\xe0\xa7\x87\xe0\xa6\xbe", bengaliChorus },           // "কো" written in its two parts
+        { "\xe0\xae\x95\xe0\xaf\x86", tamilGuitar },                         // "கெ"
+        { "\xe0\xae\x95\xe0\xaf\x8a", tamilGuitar },                         // "கொ"
+        { "\xe0\xb6\x9a\xe0\xb7\x99", sinhalaColombo },                      // "කෙ"
+        { "\xe0\xb6\x9a\xe0\xb7\x9c", sinhalaColombo },                      // "කො"
+        { "\xed\x95\x98", korean },                                          // "하", begins "한"
+        { "\xe3\x85\x8f", "" },                                              // "ㅏ", never inside a syllable
     };
 
     openEditor();
@@ -393,15 +409,25 @@ TEST_F (PresetBrowser, SearchNeverSplitsAnAccentFromItsLetterYetFindsEveryPrefix
     for (const auto& c : cases)
         EXPECT_EQ (found (browser, c.typed), c.found) << c.typed;
 
-    // Typed into the search box one code point at a time, as a keyboard sends them, the name
-    // stays in the results after every key.
-    for (const auto* name : { thaiGuitar, guitarRaga })
+    // Typed into the search box one code point at a time, as a keyboard sends them (a vowel sign
+    // in two parts as its parts), the name stays in the results after every key.
+    struct Typing { const char* name; const char* keys; };
+    const Typing typings[]
+    {
+        { thaiGuitar, thaiGuitar },
+        { guitarRaga, guitarRaga },
+        { bengaliChorus, "\xe0\xa6\x95\xe0\xa7\x87\xe0\xa6\xbe\xe0\xa6\xb0\xe0\xa6\xbe\xe0\xa6\xb8" },
+        { tamilGuitar, "\xe0\xae\x95\xe0\xaf\x86\xe0\xae\xbe\xe0\xae\x9e\xe0\xaf\x8d\xe0\xae\x9a\xe0\xae\xae\xe0\xaf\x8d" },
+        { sinhalaColombo, "\xe0\xb6\x9a\xe0\xb7\x99\xe0\xb7\x8f\xe0\xb7\x85\xe0\xb6\xb9" },
+    };
+
+    for (const auto& [name, keys] : typings)
     {
         auto& searchBox = browser.getHeader().searchBox;
         searchBox.clear();
         juce::String typed;
 
-        for (auto c : juce::String (juce::CharPointer_UTF8 (name)))
+        for (auto c : juce::String (juce::CharPointer_UTF8 (keys)))
         {
             typed += juce::String::charToString (c);
             searchBox.insertTextAtCaret (juce::String::charToString (c));

@@ -67,7 +67,9 @@ namespace
 
 TEST_F (PresetNamesDrawn, EveryCharacterOfANameIsDrawnWithAFaceThatHasIt)
 {
-    struct Case { const char* name; bool embeddedFace; };
+    // Boxes allowed: the letters of a script that no face installed here has (Kannada), where
+    // the face that has the most of the rest draws the rest.
+    struct Case { const char* name; bool embeddedFace; int boxesAllowed = 0; };
     const Case cases[]
     {
         { "\xce\x9b\xce\x9f\xce\x93\xce\x9f\xce\xa3", false },                                  // "ΛΟΓΟΣ"
@@ -78,6 +80,24 @@ TEST_F (PresetNamesDrawn, EveryCharacterOfANameIsDrawnWithAFaceThatHasIt)
         { "\xe0\xa4\x97\xe0\xa4\xbf\xe0\xa4\x9f\xe0\xa4\xbe\xe0\xa4\xb0", false },             // "गिटार"
         { "Clean Strum", true },
         { "\xd0\x9c\xd0\xbe\xd1\x80\xd0\xb5", true },                                          // "Море": the face has Cyrillic
+        // "Crème Λύρα กีตาร์": a Latin, a Greek and a Thai word
+        { "Cr\xc3\xa8me "
+          "\xce\x9b\xcf\x8d\xcf\x81\xce\xb1 "
+          "\xe0\xb8\x81\xe0\xb8\xb5\xe0\xb8\x95\xe0\xb8\xb2\xe0\xb8\xa3\xe0\xb9\x8c", false },
+        // "Jazz Λύρα กีตาร์ सितार": and a Devanagari one
+        { "Jazz "
+          "\xce\x9b\xcf\x8d\xcf\x81\xce\xb1 "
+          "\xe0\xb8\x81\xe0\xb8\xb5\xe0\xb8\x95\xe0\xb8\xb2\xe0\xb8\xa3\xe0\xb9\x8c "
+          "\xe0\xa4\xb8\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbe\xe0\xa4\xb0", false },
+        // "গান கிட்டார் ගීතය Лето": Bengali, Tamil, Sinhala, Cyrillic
+        { "\xe0\xa6\x97\xe0\xa6\xbe\xe0\xa6\xa8 "
+          "\xe0\xae\x95\xe0\xae\xbf\xe0\xae\x9f\xe0\xaf\x8d\xe0\xae\x9f\xe0\xae\xbe\xe0\xae\xb0\xe0\xaf\x8d "
+          "\xe0\xb6\x9c\xe0\xb7\x93\xe0\xb6\xad\xe0\xb6\xba "
+          "\xd0\x9b\xd0\xb5\xd1\x82\xd0\xbe", false },
+        // "Sol กีตาร์ ಗಿಟಾರ್": no face here has Kannada, one has all the rest
+        { "Sol "
+          "\xe0\xb8\x81\xe0\xb8\xb5\xe0\xb8\x95\xe0\xb8\xb2\xe0\xb8\xa3\xe0\xb9\x8c "
+          "\xe0\xb2\x97\xe0\xb2\xbf\xe0\xb2\x9f\xe0\xb2\xbe\xe0\xb2\xb0\xe0\xb3\x8d", false, 6 },
     };
 
     for (const auto& c : cases)
@@ -136,14 +156,20 @@ TEST_F (PresetNamesDrawn, EveryCharacterOfANameIsDrawnWithAFaceThatHasIt)
             SCOPED_TRACE (surface);
             EXPECT_FALSE (drawn.glyphs.empty());
 
+            juce::StringArray boxes;
+
             for (const auto& [face, glyph] : drawn.glyphs)
             {
                 ASSERT_NE (face, nullptr);
-                EXPECT_FALSE (isMissingGlyphBox (*face, glyph)) << "U+" << juce::String::toHexString (glyph) << " in " << face->getName();
+
+                if (isMissingGlyphBox (*face, glyph))
+                    boxes.add ("U+" + juce::String::toHexString (glyph) + " in " + face->getName());
 
                 if (c.embeddedFace)
                     EXPECT_EQ (face, embedded) << "U+" << juce::String::toHexString (glyph) << " in " << face->getName() << " " << face->getStyle();
             }
+
+            EXPECT_LE (boxes.size(), c.boxesAllowed) << boxes.joinIntoString (", ");
         }
 
         // Names in other faces before this one leave the box's own face and size to a Latin name.

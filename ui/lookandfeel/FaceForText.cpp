@@ -136,6 +136,17 @@ namespace
         return juce::jlimit (0.8f, 1.5f, factor);
     }
 
+    int glyphCount (juce::Typeface& face, const juce::Array<juce::juce_wchar>& characters)
+    {
+        int count = 0;
+
+        for (auto c : characters)
+            if (hasGlyph (face, c))
+                ++count;
+
+        return count;
+    }
+
     struct Choice
     {
         juce::Typeface::Ptr face;   // null: the text's own face draws it
@@ -192,7 +203,9 @@ namespace
             if (loaded == nullptr)
                 loaded = loadFace (juce::File (path));
 
-            if (loaded == nullptr || ! hasGlyph (*loaded, missing.getFirst()))
+            // Fontconfig may list letters that JUCE's loading of the face does not reach: the face is
+            // taken only where it draws more of the text than `face` does, even if not all of it.
+            if (loaded == nullptr || glyphCount (*loaded, characters) <= characters.size() - missing.size())
                 return {};
 
             return { loaded, heightFactor (face, *loaded) };

@@ -34,13 +34,19 @@ namespace
             && uscript_getScript (static_cast<UChar32> (c), &status) == USCRIPT_INHERITED && U_SUCCESS (status);
     }
 
-    // Takes NFKC_Casefold's output apart (NFD), leaves out the marks on Greek letters and the dot
-    // that remains of a folded İ, reads ı as i, and puts the rest together again (NFC), so that a
-    // Latin accent stays part of its letter and a bare "e" cannot match the start of "é".
+    // Taken apart, a Hangul syllable is its jamo: a vowel or final jamo is the middle of one.
+    bool continuesSyllable (juce::juce_wchar c)
+    {
+        const auto type = u_getIntPropertyValue (static_cast<UChar32> (c), UCHAR_HANGUL_SYLLABLE_TYPE);
+        return type == U_HST_VOWEL_JAMO || type == U_HST_TRAILING_JAMO;
+    }
+
+    // Takes NFKC_Casefold's output apart (NFD) and leaves it so, leaving out the marks on Greek
+    // letters and the dot that remains of a folded İ, and reading ı as i. Apart, a vowel sign
+    // written in two parts ("ো" as "ে" and "া") reads as it is typed.
     icu::UnicodeString withoutGreekAccents (const icu::UnicodeString& folded, UErrorCode& status)
     {
         const auto* nfd = icu::Normalizer2::getNFDInstance (status);
-        const auto* nfc = icu::Normalizer2::getNFCInstance (status);
 
         if (U_FAILURE (status))
             return folded;
@@ -71,7 +77,7 @@ namespace
             previous = c;
         }
 
-        return nfc->normalize (kept, status);
+        return kept;
     }
 }
 
@@ -99,7 +105,7 @@ bool containsWholeCharacters (const juce::String& name, const juce::String& part
     const auto length = part.length();
 
     for (auto at = name.getCharPointer(); ! at.isEmpty(); ++at)
-        if (! isCombiningMark (*at)
+        if (! isCombiningMark (*at) && ! continuesSyllable (*at)
              && at.compareUpTo (part.getCharPointer(), length) == 0
              && ! bindsToLetterBefore (*(at + length)))
             return true;

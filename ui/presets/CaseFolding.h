@@ -10,13 +10,14 @@ namespace CA::CaseFolding
     //   combining marks reads the same, and letters fold in full ("ß" as "ss", "Σ" and "ς" as "σ");
     // - without the accents of Greek letters, since Greek writes capitals without them; Latin
     //   and other letters keep theirs ("e" never finds "é");
-    // - with the Turkish dotless ı and dotted İ read as i.
+    // - with the Turkish dotless ı and dotted İ read as i;
+    // - taken apart (NFD), so that a vowel sign written in two parts reads as typed part by part.
     juce::String fold (const juce::String& text);
 
     // Whether `part` occurs in `name` (both folded) as whole characters: a match may neither
-    // start on a combining mark nor end in front of a generic accent (script Inherited), so that
-    // "e" does not find the "e" of a letter whose accent has no precomposed form ("e" with a
-    // macron below stays two code points). A script's own vowel signs and tone marks may follow a
-    // match, so that "ก" finds "กี" and "स" finds "सि", as a Thai or Indic word is typed.
+    // start on a combining mark or inside a Hangul syllable nor end in front of a generic accent
+    // (script Inherited), so that "e" finds neither "é" nor the "e" of "e" with a macron below.
+    // A script's own vowel signs and tone marks may follow a match, so that "ก" finds "กี",
+    // "स" finds "सि" and "কে" finds "কো", as a Thai or Indic word is typed.
     bool containsWholeCharacters (const juce::String& name, const juce::String& part);
 }
