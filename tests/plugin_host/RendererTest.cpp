@@ -209,6 +209,17 @@ namespace
             return hashOf (bytes);
         }
 
+        // The bytes of a short render into the plain file file.wav, which other outputs are
+        // held to; empty when the render fails.
+        juce::MemoryBlock renderIntoFile()
+        {
+            juce::MemoryBlock bytes;
+            const auto file = folder.getChildFile ("file.wav");
+            if (runRenderer ({ input.getFullPathName(), file.getFullPathName(), "--tail", "0.1" }).exitCode == 0)
+                file.loadFileAsData (bytes);
+            return bytes;
+        }
+
         juce::File folder = juce::File::createTempFile ("lutora-render-test");
         juce::File input;
         int renders = 0;
@@ -833,9 +844,8 @@ TEST_F (Renderer, AReplacedOutputKeepsItsModeAndANewOneTakesTheUmask)
 
 TEST_F (Renderer, AFifoOrAPipeIsWrittenIntoWithTheWholeWavAndStaysWhatItWas)
 {
-    ASSERT_EQ (runRenderer ({ input.getFullPathName(), folder.getChildFile ("file.wav").getFullPathName(), "--tail", "0.1" }).exitCode, 0);
-    juce::MemoryBlock inFile;
-    folder.getChildFile ("file.wav").loadFileAsData (inFile);
+    const auto inFile = renderIntoFile();
+    ASSERT_FALSE (inFile.isEmpty());
 
     // Each script renders into the FIFO or pipe and leaves what came out of it in got.wav. The
     // script holds the FIFO open while the renderer runs, so its reader never waits for a writer
@@ -873,9 +883,8 @@ TEST_F (Renderer, AFifoOrAPipeIsWrittenIntoWithTheWholeWavAndStaysWhatItWas)
 
 TEST_F (Renderer, TheStandardOutputIsWrittenWhereItStandsAsARedirectionWrites)
 {
-    ASSERT_EQ (runRenderer ({ input.getFullPathName(), folder.getChildFile ("file.wav").getFullPathName(), "--tail", "0.1" }).exitCode, 0);
-    juce::MemoryBlock inFile;
-    folder.getChildFile ("file.wav").loadFileAsData (inFile);
+    const auto inFile = renderIntoFile();
+    ASSERT_FALSE (inFile.isEmpty());
 
     // Each script leaves what the standard output received in `result`, after `kept`.
     struct Case { const char* what; const char* script; const char* result; const char* kept; };
@@ -913,9 +922,8 @@ TEST_F (Renderer, TheStandardOutputIsWrittenWhereItStandsAsARedirectionWrites)
 
 TEST_F (Renderer, ALinkIsFollowedSoItsTargetIsReplacedAndTheLinkStaysALink)
 {
-    ASSERT_EQ (runRenderer ({ input.getFullPathName(), folder.getChildFile ("file.wav").getFullPathName(), "--tail", "0.1" }).exitCode, 0);
-    juce::MemoryBlock inFile;
-    folder.getChildFile ("file.wav").loadFileAsData (inFile);
+    const auto inFile = renderIntoFile();
+    ASSERT_FALSE (inFile.isEmpty());
     folder.getChildFile ("takes").createDirectory();
 
     struct Case { const char* link; const char* text; const char* target; bool targetExists; };
@@ -965,9 +973,8 @@ TEST_F (Renderer, InAPrivateDevTheNullDeviceAndTheStandardOutputAreWrittenIntoNe
     if (const auto probe = runCommand ({ "unshare", "-m", "true" }); probe.exitCode != 0)
         GTEST_SKIP() << "Skipped: the system refuses a private mount namespace here: " << probe.output;
 
-    ASSERT_EQ (runRenderer ({ input.getFullPathName(), folder.getChildFile ("file.wav").getFullPathName(), "--tail", "0.1" }).exitCode, 0);
-    juce::MemoryBlock inFile;
-    folder.getChildFile ("file.wav").loadFileAsData (inFile);
+    const auto inFile = renderIntoFile();
+    ASSERT_FALSE (inFile.isEmpty());
 
     // A /dev of this namespace's own, on a fresh memory file system: a stand-in for /dev/null
     // with the real one's numbers, and /dev/stdout as the system makes it. A render that
