@@ -47,6 +47,18 @@ namespace
         names.insert (names.begin(), parts.begin(), parts.end());
     }
 
+    // The descriptor that the link `name` in the proc folder `folder` (with no link in its
+    // path) stands for, if it is one of this process's own; else -1.
+    int ownDescriptor (const std::string& folder, const std::string& name)
+    {
+        if (folder != "/proc/" + std::to_string (::getpid()) + "/fd" || name.empty()
+            || name.find_first_not_of ("0123456789") != std::string::npos || name.size() > 9)
+            return -1;
+
+        const auto number = std::stoi (name);
+        return ::fcntl (number, F_GETFD) >= 0 ? number : -1;
+    }
+
     std::string randomName (const char* prefix, const char* suffix)
     {
         static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -72,6 +84,7 @@ FileReplacement::~FileReplacement()
 int FileReplacement::findTarget (const std::string& path, const LinkRule& mayFollow)
 {
     throughProcessLink = false;
+    processDescriptor = -1;
     std::deque<std::string> names;
     walkFirst (names, path);
 
@@ -122,21 +135,30 @@ int FileReplacement::findTarget (const std::string& path, const LinkRule& mayFol
                 return linkRefused;
 
             // A process's link to an open file (/proc/self/fd/1, where /dev/stdout leads) may
-            // name no file at all, such as a pipe: only the kernel can follow it.
+            // name no file at all, such as a pipe: only the kernel can follow it. One of this
+            // process's own descriptors is written into as it stands, as a shell's redirection
+            // is: its text may name a file that was since removed or another file at that name,
+            // and opening it anew would lose its place and its appending.
             struct statfs fileSystem {};
             struct stat opened {};
 
             if (::statfs (walked.empty() ? "/" : walked.c_str(), &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC
-                && ::stat (next.c_str(), &opened) == 0 && kindOf (opened.st_mode) == Kind::special)
+                && ::stat (next.c_str(), &opened) == 0)
             {
-                if (! names.empty())
-                    return ENOTDIR;
+                const auto own = ownDescriptor (walked, name);
 
-                targetPath = next;
-                targetKind = Kind::special;
-                targetStatus = opened;
-                throughProcessLink = true;
-                return 0;
+                if (own >= 0 || kindOf (opened.st_mode) == Kind::special)
+                {
+                    if (! names.empty())
+                        return ENOTDIR;
+
+                    targetPath = next;
+                    targetKind = S_ISDIR (opened.st_mode) ? Kind::folder : Kind::special;
+                    targetStatus = opened;
+                    throughProcessLink = true;
+                    processDescriptor = own;
+                    return 0;
+                }
             }
 
             const auto length = ::readlink (next.c_str(), text.data(), text.size());
@@ -177,7 +199,8 @@ bool FileReplacement::isTrustedLink (const struct stat& link, const struct stat&
 
 int FileReplacement::openTarget (int flags) const
 {
-    const auto opened = ::open (targetPath.c_str(), flags | O_CLOEXEC | (throughProcessLink ? 0 : O_NOFOLLOW));
+    const auto opened = processDescriptor >= 0 ? ::fcntl (processDescriptor, F_DUPFD_CLOEXEC, 0)
+                                               : ::open (targetPath.c_str(), flags | O_CLOEXEC | (throughProcessLink ? 0 : O_NOFOLLOW));
 
     if (opened < 0)
         return -errno;

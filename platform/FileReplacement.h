@@ -32,7 +32,9 @@ public:
     // file, is followed name by name (if `mayFollow` lets it), a relative text read from the
     // link's own folder, so that the target's path holds no link; only a process's link to an
     // open file (/dev/stdout leads to one) is left to the kernel, where it leads to a special
-    // file. A missing last name ends the walk: the file is made there.
+    // file or to one of this process's own descriptors, whatever that holds: such a target is
+    // special, written into and never replaced. A missing last name ends the walk: the file is
+    // made there.
     int findTarget (const std::string& path, const LinkRule& mayFollow = {});
 
     // The kernel's rule for links in folders like /tmp, which it applies only where the system
@@ -42,7 +44,8 @@ public:
     static bool isTrustedLink (const struct stat& link, const struct stat& folder);
 
     // Opens the target found, and only that file, with `flags`; a descriptor, or minus an
-    // errno value.
+    // errno value. One of this process's own descriptors is not opened anew but duplicated, so
+    // that writing goes on where it stands, appending if it appends.
     int openTarget (int flags) const;
 
     const std::string& target() const       { return targetPath; }
@@ -94,6 +97,7 @@ private:
     Kind targetKind = Kind::missing;
     struct stat targetStatus {};
     bool throughProcessLink = false;
+    int processDescriptor = -1;   // when the target is one of this process's own descriptors
     std::string temporary;
     int descriptor = -1;
 };

@@ -209,6 +209,17 @@ namespace
             return hashOf (bytes);
         }
 
+        // The bytes of a short render into the plain file file.wav, which other outputs are
+        // held to; empty when the render fails.
+        juce::MemoryBlock renderIntoFile()
+        {
+            juce::MemoryBlock bytes;
+            const auto file = folder.getChildFile ("file.wav");
+            if (runRenderer ({ input.getFullPathName(), file.getFullPathName(), "--tail", "0.1" }).exitCode == 0)
+                file.loadFileAsData (bytes);
+            return bytes;
+        }
+
         juce::File folder = juce::File::createTempFile ("lutora-render-test");
         juce::File input;
         int renders = 0;
@@ -732,6 +743,86 @@ TEST_F (Renderer, TheOutputIsNeitherThePresetNorAFolder)
     }
 }
 
+TEST_F (Renderer, AnOutputThatIsTheInputOrThePresetByALinkIsRefusedAndBothStayAsTheyWere)
+{
+    const auto links = folder.getChildFile ("links");
+    ASSERT_TRUE (links.createDirectory());
+    const auto in = links.getChildFile ("in.wav");
+    const auto preset = links.getChildFile ("p.xml");
+    ASSERT_TRUE (input.copyFileTo (in));
+    ASSERT_TRUE (preset.replaceWithText ("<Lutora><PARAM id=\"Blend\" value=\"20\"/></Lutora>"));
+
+    auto inLinks = [&links] (const char* name) { return links.getChildFile (name).getFullPathName(); };
+    ASSERT_EQ (::symlink ("in.wav", inLinks ("out.wav").toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("p.xml", inLinks ("o.wav").toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (".", inLinks ("self").toRawUTF8()), 0);
+    ASSERT_EQ (::link (in.getFullPathName().toRawUTF8(), inLinks ("hard.wav").toRawUTF8()), 0);
+
+    auto snapshot = [&]
+    {
+        juce::MemoryBlock inBytes, presetBytes;
+        in.loadFileAsData (inBytes);
+        preset.loadFileAsData (presetBytes);
+        juce::StringArray names;
+        for (const auto& f : links.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
+            names.add (f.getFileName() + " " + typeOf (f));
+        names.sort (false);
+        return hashOf (inBytes) + " | " + hashOf (presetBytes) + " | " + names.joinIntoString (", ");
+    };
+
+    struct Case { const char* what; juce::StringArray arguments; const char* message; };
+    const Case cases[] = {
+        { "a link to the input",      { in.getFullPathName(), inLinks ("out.wav"), "--tail", "0.1" },
+          "The output file must differ from the input file" },
+        { "a link to the preset",     { "--preset", preset.getFullPathName(), input.getFullPathName(), inLinks ("o.wav"), "--tail", "0.1" },
+          "The output file must differ from the preset" },
+        { "a link to the folder",     { in.getFullPathName(), inLinks ("self") + "/in.wav", "--tail", "0.1" },
+          "The output file must differ from the input file" },
+        { "a hard link to the input", { in.getFullPathName(), inLinks ("hard.wav"), "--tail", "0.1" },
+          "The output file must differ from the input file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = snapshot();
+        const auto run = runRenderer (c.arguments);
+
+        EXPECT_EQ (run.exitCode, 2) << run.output;
+        EXPECT_TRUE (run.output.startsWith ("lutora-render: " + juce::String (c.message))) << run.output;
+        EXPECT_EQ (snapshot(), before) << "nothing is written";
+    }
+}
+
+TEST_F (Renderer, TheDemoPhrasePeaksAtMinusSixDecibelsAtEveryRate)
+{
+    const auto out = folder.getChildFile ("demo.wav");
+
+    for (const auto rate : { 8000, 11025, 16000, 48000, 192000, 384000 })
+    {
+        SCOPED_TRACE (rate);
+        const auto run = runRenderer ({ "--write-demo", out.getFullPathName(), "--seconds", "3", "--rate", juce::String (rate) });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        double readRate = 0.0;
+        const auto phrase = readWav (out, readRate);
+        ASSERT_EQ (phrase.getNumSamples(), rate * 3);
+        EXPECT_EQ (readRate, (double) rate);
+
+        int nearFullScale = 0, silent = 0;
+        for (int i = 0; i < phrase.getNumSamples(); ++i)
+        {
+            const auto sample = std::abs (phrase.getSample (0, i));
+            nearFullScale += sample > 0.6f ? 1 : 0;
+            silent += sample == 0.0f ? 1 : 0;
+        }
+
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (phrase.getMagnitude (0, 0, phrase.getNumSamples())), -6.0f, 0.1f);
+        EXPECT_EQ (nearFullScale, 0);
+        EXPECT_LT (silent, phrase.getNumSamples() / 10) << "a phrase, not a few clicks in silence";
+    }
+}
+
 TEST_F (Renderer, AReplacedOutputKeepsItsModeAndANewOneTakesTheUmask)
 {
     struct Umask
@@ -753,9 +844,8 @@ TEST_F (Renderer, AReplacedOutputKeepsItsModeAndANewOneTakesTheUmask)
 
 TEST_F (Renderer, AFifoOrAPipeIsWrittenIntoWithTheWholeWavAndStaysWhatItWas)
 {
-    ASSERT_EQ (runRenderer ({ input.getFullPathName(), folder.getChildFile ("file.wav").getFullPathName(), "--tail", "0.1" }).exitCode, 0);
-    juce::MemoryBlock inFile;
-    folder.getChildFile ("file.wav").loadFileAsData (inFile);
+    const auto inFile = renderIntoFile();
+    ASSERT_FALSE (inFile.isEmpty());
 
     // Each script renders into the FIFO or pipe and leaves what came out of it in got.wav. The
     // script holds the FIFO open while the renderer runs, so its reader never waits for a writer
@@ -791,11 +881,49 @@ TEST_F (Renderer, AFifoOrAPipeIsWrittenIntoWithTheWholeWavAndStaysWhatItWas)
     }
 }
 
+TEST_F (Renderer, TheStandardOutputIsWrittenWhereItStandsAsARedirectionWrites)
+{
+    const auto inFile = renderIntoFile();
+    ASSERT_FALSE (inFile.isEmpty());
+
+    // Each script leaves what the standard output received in `result`, after `kept`.
+    struct Case { const char* what; const char* script; const char* result; const char* kept; };
+    const Case cases[] = {
+        { "appended to a file",
+          "echo header > app.wav && \"$0\" in.wav /dev/stdout --tail 0.1 >> app.wav 2> log.txt", "app.wav", "header\n" },
+        { "into a file that was removed",
+          "exec 5> gone.wav 6< gone.wav && rm gone.wav && \"$0\" in.wav /proc/self/fd/1 --tail 0.1 >&5 2> log.txt && cat <&6 > got.wav",
+          "got.wav", "" },
+        { "into a pipe",
+          "\"$0\" in.wav /dev/stdout --tail 0.1 2> log.txt | cat > got.wav", "got.wav", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto result = folder.getChildFile (c.result);
+        const auto run = runScript (folder, c.script);
+        EXPECT_EQ (run.exitCode, 0) << run.output << folder.getChildFile ("log.txt").loadFileAsString();
+
+        juce::MemoryBlock expected (c.kept, strlen (c.kept)), bytes;
+        expected.append (inFile.getData(), inFile.getSize());
+        result.loadFileAsData (bytes);
+        EXPECT_EQ (hashOf (bytes), hashOf (expected));
+        EXPECT_EQ (typeOf (result), "file");
+        result.deleteFile();
+
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            names.add (f.getFileName());
+        names.sort (false);
+        EXPECT_EQ (names.joinIntoString (", "), juce::String ("file.wav, in.wav, log.txt")) << "no file is made by a descriptor's name";
+    }
+}
+
 TEST_F (Renderer, ALinkIsFollowedSoItsTargetIsReplacedAndTheLinkStaysALink)
 {
-    ASSERT_EQ (runRenderer ({ input.getFullPathName(), folder.getChildFile ("file.wav").getFullPathName(), "--tail", "0.1" }).exitCode, 0);
-    juce::MemoryBlock inFile;
-    folder.getChildFile ("file.wav").loadFileAsData (inFile);
+    const auto inFile = renderIntoFile();
+    ASSERT_FALSE (inFile.isEmpty());
     folder.getChildFile ("takes").createDirectory();
 
     struct Case { const char* link; const char* text; const char* target; bool targetExists; };
@@ -845,9 +973,8 @@ TEST_F (Renderer, InAPrivateDevTheNullDeviceAndTheStandardOutputAreWrittenIntoNe
     if (const auto probe = runCommand ({ "unshare", "-m", "true" }); probe.exitCode != 0)
         GTEST_SKIP() << "Skipped: the system refuses a private mount namespace here: " << probe.output;
 
-    ASSERT_EQ (runRenderer ({ input.getFullPathName(), folder.getChildFile ("file.wav").getFullPathName(), "--tail", "0.1" }).exitCode, 0);
-    juce::MemoryBlock inFile;
-    folder.getChildFile ("file.wav").loadFileAsData (inFile);
+    const auto inFile = renderIntoFile();
+    ASSERT_FALSE (inFile.isEmpty());
 
     // A /dev of this namespace's own, on a fresh memory file system: a stand-in for /dev/null
     // with the real one's numbers, and /dev/stdout as the system makes it. A render that

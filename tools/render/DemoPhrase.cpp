@@ -109,11 +109,14 @@ juce::AudioBuffer<float> makeDemoPhrase (double sampleRate, double seconds)
         addPluck (phrase, sampleRate, start, frequency, note.velocity, 2.2 - (note.midiNote - 40) * 0.025, noise);
     }
 
-    // The piezo's voice: thin lows, a forward 1-3 kHz quack, bright top.
+    // The piezo's voice: thin lows, a forward 1-3 kHz quack, bright top. A filter set above
+    // half the rate turns unstable, so at a low rate each stays below it; at 16 kHz and more
+    // none is moved.
+    const auto belowNyquist = [sampleRate] (float frequency) { return (float) juce::jmin ((double) frequency, 0.4 * sampleRate); };
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    juce::dsp::IIR::Filter<float> lowCut (Coefficients::makeHighPass (sampleRate, 90.0f, 0.7f));
-    juce::dsp::IIR::Filter<float> quack (Coefficients::makePeakFilter (sampleRate, 1900.0f, 0.9f, juce::Decibels::decibelsToGain (7.0f)));
-    juce::dsp::IIR::Filter<float> air (Coefficients::makeHighShelf (sampleRate, 6000.0f, 0.7f, juce::Decibels::decibelsToGain (4.0f)));
+    juce::dsp::IIR::Filter<float> lowCut (Coefficients::makeHighPass (sampleRate, belowNyquist (90.0f), 0.7f));
+    juce::dsp::IIR::Filter<float> quack (Coefficients::makePeakFilter (sampleRate, belowNyquist (1900.0f), 0.9f, juce::Decibels::decibelsToGain (7.0f)));
+    juce::dsp::IIR::Filter<float> air (Coefficients::makeHighShelf (sampleRate, belowNyquist (6000.0f), 0.7f, juce::Decibels::decibelsToGain (4.0f)));
 
     auto* data = phrase.getWritePointer (0);
     for (int n = 0; n < numSamples; ++n)

@@ -1,8 +1,10 @@
 #include "RenderOptions.h"
 
 #include "engine/processor/ParameterText.h"
+#include "platform/FileReplacement.h"
 
 #include <cmath>
+#include <sys/stat.h>
 #include <type_traits>
 
 namespace
@@ -45,6 +47,23 @@ namespace
             return std::nullopt;
 
         return value;
+    }
+}
+
+namespace
+{
+    // Whether writing `output` would replace `file`: its links, to a folder or to the file, are
+    // followed as the write follows them, and a hard link is the same file by another name. An
+    // output that does not exist yet is no file the run reads.
+    bool writesOver (const juce::File& output, const juce::File& file)
+    {
+        CA::FileReplacement replacement;
+        struct stat status {};
+
+        return replacement.findTarget (output.getFullPathName().toStdString(), CA::FileReplacement::isTrustedLink) == 0
+            && replacement.kind() != CA::FileReplacement::Kind::missing
+            && ::stat (file.getFullPathName().toRawUTF8(), &status) == 0
+            && replacement.status().st_dev == status.st_dev && replacement.status().st_ino == status.st_ino;
     }
 }
 
@@ -163,10 +182,10 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
     input = cwd.getChildFile (positional[0]);
     output = cwd.getChildFile (positional[1]);
 
-    if (input == output)
+    if (input == output || writesOver (output, input))
         return "The output file must differ from the input file";
 
-    if (preset != juce::File() && preset == output)
+    if (preset != juce::File() && (preset == output || writesOver (output, preset)))
         return "The output file must differ from the preset";
 
     return outputProblem (positional[1]);
