@@ -477,6 +477,14 @@ namespace
                     if (problem != Problem::none)
                         return;
 
+                    // No ';' follows, so whatever text follows, the content ends unmatched; JUCE's
+                    // reader only gets there by searching for one again at every later '&'.
+                    if (outOfData)
+                    {
+                        fail (Problem::notXml);
+                        return;
+                    }
+
                     // JUCE's reader takes an unknown entity's name as text, and text that starts
                     // with '<' as more elements: markup hidden from every count. Never ours.
                     if (entity.startsWithChar ('<') && entity[1] != 0)

@@ -40,6 +40,7 @@ namespace
         Document document;
         bool loads;
         bool utf16 = false;   // written in UTF-16 with its byte-order mark
+        int secondsAtMost = 120;   // longer than this, and the reader hangs
     };
 
     std::string nested (int depth)
@@ -73,6 +74,8 @@ namespace
         { "65 elements deep", [] (auto& r, auto& k) { return "<" + r + ">" + k + nested (64) + "</" + r + ">"; }, false },
         { "a 4 MB attribute",
           [] (auto& r, auto& k) { return "<" + r + ">" + k + "<c v=\"" + std::string (4 << 20, 'x') + "\"/></" + r + ">"; }, true },
+        { "1 MiB of '&' with no ';' after them",
+          [] (auto& r, auto& k) { return "<" + r + ">" + k + std::string (1 << 20, '&'); }, false, false, 20 },
         { "more than 64 MiB",
           [] (auto& r, auto& k) { return "<" + r + ">" + k + std::string ((64 << 20) + 1, ' ') + "</" + r + ">"; }, false },
     };
@@ -92,8 +95,8 @@ namespace
     }
 
     // Runs the check in a child process: whether it answered as expected, or how it ended. A
-    // child that has not ended after two minutes hangs.
-    juce::String inChildProcess (const std::function<bool()>& check)
+    // child that has not ended in time hangs.
+    juce::String inChildProcess (const std::function<bool()>& check, int secondsAtMost)
     {
         const auto child = ::fork();
 
@@ -108,7 +111,7 @@ namespace
             return "no child process";
 
         int status = 0;
-        const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) secondsAtMost * 1000;
 
         while (::waitpid (child, &status, WNOHANG) == 0)
         {
@@ -194,7 +197,7 @@ TEST (OutsideXml, EveryTrickIsReadWithinTheBoundsOrRefusedWithoutACrashByEveryRe
             const auto written = juce::String (reader.root) == "PROPERTIES" ? home.settingsFile() : preset;
             ASSERT_TRUE (written.replaceWithData (bytes.getData(), bytes.getSize()));
 
-            EXPECT_EQ (inChildProcess ([&] { return reader.check (written, bytes, trick.loads); }), "as expected")
+            EXPECT_EQ (inChildProcess ([&] { return reader.check (written, bytes, trick.loads); }, trick.secondsAtMost), "as expected")
                 << reader.name << ", " << trick.name << (trick.loads ? " (loads)" : " (refused)");
         }
     }
