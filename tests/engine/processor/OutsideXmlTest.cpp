@@ -202,3 +202,45 @@ TEST (OutsideXml, EveryTrickIsReadWithinTheBoundsOrRefusedWithoutACrashByEveryRe
         }
     }
 }
+
+// The framework reads some documents by itself, with its own reader: the stand-alone
+// application's settings file among them. A document nested too deep for the stack is refused
+// there too, as an unreadable one, and one within the bound still loads.
+TEST (OutsideXml, TheFrameworksOwnReaderRefusesElementsNestedTooDeepWithoutACrash)
+{
+    TemporaryHome home;
+    const auto file = home.root().getChildFile ("CA Lutora.settings");
+    const std::string known = "<VALUE name=\"known\" val=\"1\"/>";
+
+    struct Document
+    {
+        const char* name;
+        std::string text;
+        bool loads;
+    };
+
+    const Document documents[] = {
+        { "300,000 elements nested", "<PROPERTIES>" + known + repeated ("<a>", 300000), false },
+        { "256 elements deep", "<PROPERTIES>" + known + nested (255) + "</PROPERTIES>", true },
+        { "257 elements deep", "<PROPERTIES>" + known + nested (256) + "</PROPERTIES>", false },
+    };
+
+    const std::pair<const char*, std::function<bool()>> readers[] = {
+        { "XML document", [&] { return juce::parseXML (file) != nullptr; } },
+        { "properties file", [&]
+          {
+              juce::PropertiesFile::Options options;
+              options.storageFormat = juce::PropertiesFile::storeAsXML;
+              return juce::PropertiesFile (file, options).containsKey ("known");
+          } },
+    };
+
+    for (const auto& document : documents)
+    {
+        ASSERT_TRUE (file.replaceWithData (document.text.data(), document.text.size()));
+
+        for (const auto& [name, loads] : readers)
+            EXPECT_EQ (inChildProcess ([&] { return loads() == document.loads; }, 20), "as expected")
+                << name << ", " << document.name << (document.loads ? " (loads)" : " (refused)");
+    }
+}
