@@ -79,6 +79,9 @@ lutora_use_overlay_source(juce_dsp juce_dsp/juce_dsp.cpp)
 # The child processes the framework starts (the desktop's dark-mode check among them), compiled
 # by everything that uses juce_core: the plug-ins, the test programs and the test plug-ins.
 lutora_apply_juce_patch(juce-7.0.5-childprocess.patch)
+# The framework's own XML reader (the stand-alone application's settings file among what it
+# reads), compiled by everything that uses juce_core.
+lutora_apply_juce_patch(juce-7.0.5-xml-depth.patch)
 lutora_use_overlay_source(juce_core juce_core/juce_core.cpp)
 
 # The VST3 wrapper, compiled by the VST3 target only; its patched channel-map header is found

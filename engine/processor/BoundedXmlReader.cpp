@@ -38,16 +38,22 @@ namespace
     public:
         BoundedXmlReader::Result read (Text text)
         {
-            input = text;
-            BoundedXmlReader::Result result;
-
             // JUCE's steps over a character trust its first byte, so over text that is not UTF-8
-            // they can pass the end of it; no document we write is anything else.
+            // (a Latin-1 preset, say) they can pass the end of it. Such text is read as JUCE
+            // reads its characters, each lead byte with only the continuation bytes after it.
+            juce::MemoryOutputStream decoded;
+
             if (! juce::CharPointer_UTF8::isValidString (text.getAddress(), std::numeric_limits<int>::max()))
             {
-                result.problem = Problem::notXml;
-                return result;
+                for (auto c = text.getAndAdvance(); c != 0; c = text.getAndAdvance())
+                    decoded.appendUTF8Char (c);
+
+                decoded.writeByte (0);
+                text = Text (static_cast<const char*> (decoded.getData()));
             }
+
+            input = text;
+            BoundedXmlReader::Result result;
             result.document = readDocument();
 
             if (problem != Problem::none)
@@ -476,6 +482,14 @@ namespace
 
                     if (problem != Problem::none)
                         return;
+
+                    // No ';' follows, so whatever text follows, the content ends unmatched; JUCE's
+                    // reader only gets there by searching for one again at every later '&'.
+                    if (outOfData)
+                    {
+                        fail (Problem::notXml);
+                        return;
+                    }
 
                     // JUCE's reader takes an unknown entity's name as text, and text that starts
                     // with '<' as more elements: markup hidden from every count. Never ours.

@@ -54,6 +54,14 @@ namespace
         "<PROPERTIES><VALUE name=\"MidiCCXML\"><PARAMETERS_CC ch=\"5\"><PARAMETER name=\"InLevel\" number=\"7\"/></PARAMETERS_CC></VALUE>"
         "<VALUE name=\"path\" val=\"/home/user/\xce\xb1.xml\"/></PROPERTIES>",
     };
+
+    // A Latin-1 preset, characters cut off inside attributes, stray bytes after the document.
+    const char* const notUtf8[] = {
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Lutora name=\"Caf\xe9 Strum\"><PARAM id=\"Comp\" value=\"1\"/></Lutora>",
+        "<R a=\"\xe2\x82x\" b='\xc3(' c=\"\xf0\x9f\x8e\xa0\"><d e=\"\xe9" "ab\"/></R>",
+        "<R a=\"1\"/>\xff\xfe",
+        "<R>x</R>\xe9",
+    };
 }
 
 TEST (BoundedXmlReader, ADocumentWithinTheBoundsReadsAsJucesReaderReadsIt)
@@ -81,10 +89,26 @@ TEST (BoundedXmlReader, ADocumentWithinTheBoundsReadsAsJucesReaderReadsIt)
         compareFile (marked, juce::String ("UTF-8 with its mark: ") + text);
     }
 
-    // JUCE's reader can step past the end of text that is not UTF-8; such text is refused.
-    const char notUtf8[] = "<R a=\"\xff\xfe\xc3(\">\xe2\x82</\xffR>";
-    ASSERT_TRUE (file.replaceWithData (notUtf8, sizeof (notUtf8) - 1));
-    EXPECT_EQ (CA::BoundedXmlReader::parseFile (file).document, nullptr);
+    // Text that is not UTF-8, where JUCE's reader stays within it: read as JUCE reads it.
+    for (auto* text : notUtf8)
+    {
+        const auto string = juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + std::strlen (text)));
+        EXPECT_EQ (treeText (CA::BoundedXmlReader::read (string)), treeText (juce::parseXML (string))) << text;
+        compareFile (juce::MemoryBlock (text, std::strlen (text)), juce::String ("file: ") + text);
+    }
+
+    ASSERT_TRUE (file.replaceWithData (notUtf8[0], std::strlen (notUtf8[0])));
+    const auto latin1 = CA::PresetFile::read (file, "Lutora");
+    ASSERT_NE (latin1, nullptr);
+    EXPECT_EQ (latin1->getStringAttribute ("name"), "Caf\t Strum");
+    EXPECT_NE (latin1->getChildByAttribute ("id", "Comp"), nullptr);
+
+    // A character cut off by the end of the text, where JUCE's reader would step past it.
+    for (const char* cutOff : { "<R>x\xf0", "<R>x\xe2\x82", "<R a=\"x\xe2", "<R a=\"x\xc3\x80\xf4\x8f\xbf" })
+    {
+        ASSERT_TRUE (file.replaceWithData (cutOff, std::strlen (cutOff)));
+        EXPECT_EQ (CA::BoundedXmlReader::parseFile (file).document, nullptr) << cutOff;
+    }
 
     for (const auto& preset : juce::File (LUTORA_SOURCE_DIR).getChildFile ("resources/presets").findChildFiles (juce::File::findFiles, false, "*.xml"))
     {

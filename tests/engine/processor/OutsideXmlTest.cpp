@@ -40,6 +40,7 @@ namespace
         Document document;
         bool loads;
         bool utf16 = false;   // written in UTF-16 with its byte-order mark
+        int secondsAtMost = 120;   // longer than this, and the reader hangs
     };
 
     std::string nested (int depth)
@@ -73,6 +74,8 @@ namespace
         { "65 elements deep", [] (auto& r, auto& k) { return "<" + r + ">" + k + nested (64) + "</" + r + ">"; }, false },
         { "a 4 MB attribute",
           [] (auto& r, auto& k) { return "<" + r + ">" + k + "<c v=\"" + std::string (4 << 20, 'x') + "\"/></" + r + ">"; }, true },
+        { "1 MiB of '&' with no ';' after them",
+          [] (auto& r, auto& k) { return "<" + r + ">" + k + std::string (1 << 20, '&'); }, false, false, 20 },
         { "more than 64 MiB",
           [] (auto& r, auto& k) { return "<" + r + ">" + k + std::string ((64 << 20) + 1, ' ') + "</" + r + ">"; }, false },
     };
@@ -92,8 +95,8 @@ namespace
     }
 
     // Runs the check in a child process: whether it answered as expected, or how it ended. A
-    // child that has not ended after two minutes hangs.
-    juce::String inChildProcess (const std::function<bool()>& check)
+    // child that has not ended in time hangs.
+    juce::String inChildProcess (const std::function<bool()>& check, int secondsAtMost)
     {
         const auto child = ::fork();
 
@@ -108,7 +111,7 @@ namespace
             return "no child process";
 
         int status = 0;
-        const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) secondsAtMost * 1000;
 
         while (::waitpid (child, &status, WNOHANG) == 0)
         {
@@ -194,8 +197,50 @@ TEST (OutsideXml, EveryTrickIsReadWithinTheBoundsOrRefusedWithoutACrashByEveryRe
             const auto written = juce::String (reader.root) == "PROPERTIES" ? home.settingsFile() : preset;
             ASSERT_TRUE (written.replaceWithData (bytes.getData(), bytes.getSize()));
 
-            EXPECT_EQ (inChildProcess ([&] { return reader.check (written, bytes, trick.loads); }), "as expected")
+            EXPECT_EQ (inChildProcess ([&] { return reader.check (written, bytes, trick.loads); }, trick.secondsAtMost), "as expected")
                 << reader.name << ", " << trick.name << (trick.loads ? " (loads)" : " (refused)");
         }
+    }
+}
+
+// The framework reads some documents by itself, with its own reader: the stand-alone
+// application's settings file among them. A document nested too deep for the stack is refused
+// there too, as an unreadable one, and one within the bound still loads.
+TEST (OutsideXml, TheFrameworksOwnReaderRefusesElementsNestedTooDeepWithoutACrash)
+{
+    TemporaryHome home;
+    const auto file = home.root().getChildFile ("CA Lutora.settings");
+    const std::string known = "<VALUE name=\"known\" val=\"1\"/>";
+
+    struct Document
+    {
+        const char* name;
+        std::string text;
+        bool loads;
+    };
+
+    const Document documents[] = {
+        { "300,000 elements nested", "<PROPERTIES>" + known + repeated ("<a>", 300000), false },
+        { "256 elements deep", "<PROPERTIES>" + known + nested (255) + "</PROPERTIES>", true },
+        { "257 elements deep", "<PROPERTIES>" + known + nested (256) + "</PROPERTIES>", false },
+    };
+
+    const std::pair<const char*, std::function<bool()>> readers[] = {
+        { "XML document", [&] { return juce::parseXML (file) != nullptr; } },
+        { "properties file", [&]
+          {
+              juce::PropertiesFile::Options options;
+              options.storageFormat = juce::PropertiesFile::storeAsXML;
+              return juce::PropertiesFile (file, options).containsKey ("known");
+          } },
+    };
+
+    for (const auto& document : documents)
+    {
+        ASSERT_TRUE (file.replaceWithData (document.text.data(), document.text.size()));
+
+        for (const auto& [name, loads] : readers)
+            EXPECT_EQ (inChildProcess ([&] { return loads() == document.loads; }, 20), "as expected")
+                << name << ", " << document.name << (document.loads ? " (loads)" : " (refused)");
     }
 }
